@@ -23,6 +23,11 @@ inline constexpr const char* kDefinitionFilePath =
 inline constexpr const char* kFruTablePath = "/etc/opt/orv/kr3/kdm/analysis/analysis_data/kr_eif.tbl";
 inline constexpr const char* kReaderProgramPath = "/opt/orv/kr3/kdm/analysis/bin/krlog_analysis_sub";
 
+// Integrity-check identifier and tag under which the card's tables are sealed;
+// the analyser passes both to the reader program for every table it loads.
+inline constexpr std::uint32_t kTableIntegrityId = 0x4B523301;
+inline constexpr const char* kTableTag = "BID_FILE";
+
 // The analyser's process-wide record. Every stage reads and writes it; each
 // field has one stage that fills it. Texts and lists grow with the input.
 struct AnalysisState {

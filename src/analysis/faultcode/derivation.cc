@@ -1,0 +1,7 @@
+#include "analysis/faultcode/derivation.h"
+
+namespace krlog::analysis {
+
+StageOutcome deriveFaultCodes(AnalysisState&) { return {}; }
+
+}  // namespace krlog::analysis

@@ -38,12 +38,12 @@ std::string anchoredLiteralPrefix(std::string_view pattern, bool* wholePattern) 
   return prefix;
 }
 
-void CompiledPattern::RegexFree::operator()(regex_t* regex) const {
+void PrefixedPattern::RegexFree::operator()(regex_t* regex) const {
   regfree(regex);
   delete regex;
 }
 
-CompiledPattern::CompiledPattern(std::string pattern) : pattern_(std::move(pattern)) {
+PrefixedPattern::PrefixedPattern(std::string pattern) : pattern_(std::move(pattern)) {
   auto regex = std::make_unique<regex_t>();
   if (regcomp(regex.get(), pattern_.c_str(), REG_EXTENDED) != 0) return;
   regex_.reset(regex.release());
@@ -51,7 +51,7 @@ CompiledPattern::CompiledPattern(std::string pattern) : pattern_(std::move(patte
   prefix_ = anchoredLiteralPrefix(pattern_, &prefixIsWhole_);
 }
 
-bool CompiledPattern::matches(const std::string& text) const {
+bool PrefixedPattern::matches(const std::string& text) const {
   if (!regex_) return false;
   if (anchored_) {
     if (!cutAtNul(text).starts_with(prefix_)) return false;

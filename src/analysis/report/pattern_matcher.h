@@ -16,9 +16,9 @@ namespace krlog::analysis {
 // match, so it is refused without running the expression, and a pattern that
 // is nothing but "^" and plain characters is answered by the prefix test
 // alone. Either way the answer is the one the compiled expression gives.
-class CompiledPattern {
+class PrefixedPattern {
  public:
-  explicit CompiledPattern(std::string pattern);
+  explicit PrefixedPattern(std::string pattern);
 
   // False when the pattern does not compile; such a pattern matches nothing.
   bool valid() const { return regex_ != nullptr; }

@@ -36,7 +36,7 @@ TEST(AnchoredLiteralPrefix, StopsAtTheFirstSpecialCharacter) {
   }
 }
 
-TEST(CompiledPattern, AnswersAsAFreshlyCompiledExpression) {
+TEST(PrefixedPattern, AnswersAsAFreshlyCompiledExpression) {
   const std::string patterns[] = {"^EIA30A.5", "^V0[2-9]VP", "^VLLCMS", "^VLL0", "^abc*d",
                                   "^a|b",      "LL",         "^VMC0[0-7]Z23", "^",  "^ENVERR.4"};
   const std::string texts[] = {"EIA30A.5 core note", "EIA30AX5", "EIA30A",  "",     "V05VPZ3",
@@ -44,7 +44,7 @@ TEST(CompiledPattern, AnswersAsAFreshlyCompiledExpression) {
                                "b",                  "xLLx",     "VMC03Z23", "ENVERR_4",
                                std::string("ENV\0RR.4", 8),       std::string("VLLCMS\0x", 8)};
   for (const std::string& pattern : patterns) {
-    const CompiledPattern compiled(pattern);
+    const PrefixedPattern compiled(pattern);
     ASSERT_TRUE(compiled.valid()) << pattern;
     for (const std::string& text : texts) {
       EXPECT_EQ(compiled.matches(text), plainMatch(pattern, text)) << pattern << " on " << text;
@@ -52,8 +52,8 @@ TEST(CompiledPattern, AnswersAsAFreshlyCompiledExpression) {
   }
 }
 
-TEST(CompiledPattern, APatternThatDoesNotCompileMatchesNothing) {
-  const CompiledPattern broken("^(EIA");
+TEST(PrefixedPattern, APatternThatDoesNotCompileMatchesNothing) {
+  const PrefixedPattern broken("^(EIA");
   EXPECT_FALSE(broken.valid());
   EXPECT_FALSE(broken.matches("EIA"));
 }

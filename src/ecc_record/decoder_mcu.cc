@@ -1,0 +1,7 @@
+#include "ecc_record/unit_decoders.h"
+
+namespace krlog::ecc_record {
+
+Status decodeMcu(const RegisterReader&, std::uint32_t, EccRecord&) { return Status::success(); }
+
+}  // namespace krlog::ecc_record

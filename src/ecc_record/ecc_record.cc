@@ -4,9 +4,9 @@
 
 namespace krlog::ecc_record {
 
-void applyCounterRule(EccRecord& record, std::uint8_t counterByte, bool overflow) {
+void applyCounterRule(EccRecord& record, std::uint32_t count, bool overflow) {
   record.ovf = overflow ? 1 : 0;
-  record.cnt = overflow ? 128 : counterByte;
+  record.cnt = overflow ? 128 : static_cast<std::int32_t>(count);
 }
 
 namespace {

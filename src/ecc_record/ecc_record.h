@@ -32,8 +32,8 @@ inline constexpr std::string_view kEccLogHeader =
     "DATE,KR_NO,ERR_NO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,CNT\n";
 
 // Error counter of a unit: an overflowed counter reads as OVF 1 and CNT 128,
-// otherwise OVF 0 and CNT is the counter byte.
-void applyCounterRule(EccRecord& record, std::uint8_t counterByte, bool overflow);
+// otherwise OVF 0 and CNT is the count (a counter byte, or a wider field).
+void applyCounterRule(EccRecord& record, std::uint32_t count, bool overflow);
 
 // The record as one CSV line, newline included.
 std::string formatEccRow(const EccRecord& record);

@@ -2,6 +2,7 @@
 
 #include "analysis/report/console_table.h"
 #include "analysis/report/fru_table.h"
+#include "analysis/report/notes.h"
 #include "analysis/report/suspect_resolution.h"
 #include "analysis/report/syslog_output.h"
 
@@ -37,7 +38,13 @@ StageOutcome writeReport(AnalysisState& state) {
     printLine(out, "    Note:\n");
   }
 
-  // NOTES: the event notes section for the run's output mode goes here.
+  for (OutputLine& note : eventNotes(state, suspects, flags, parity)) {
+    if (console) {
+      out.push_back(std::move(note));
+    } else {
+      sendReportMessage(state, note.text, out);
+    }
+  }
 
   if (!console) sendCardLines(state, suspects, out);
   return outcome;

@@ -31,10 +31,12 @@ mkdir -p "$out"
 
 # Writes the low BYTES bytes of VALUE, least significant first.
 little_endian() {
-  local value=$1 bytes=$2 i
+  local value=$1 bytes=$2 i escape escapes=""
   for ((i = 0; i < bytes; i++)); do
-    printf "\\x$(printf %02x $(((value >> (8 * i)) & 0xFF)))"
+    printf -v escape '\\x%02x' $(((value >> (8 * i)) & 0xFF))
+    escapes+=$escape
   done
+  printf "$escapes"
 }
 
 fail() {

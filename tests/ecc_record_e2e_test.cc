@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,35 @@ TEST_F(RecorderRun, AnyInputEndsCleanly) {
     if (entry.path().filename().string().starts_with("BOARDA_1234_")) {
       EXPECT_EQ(rows, 2u) << entry.path();
     }
+  }
+}
+
+// Two recorders started together, each recording 500 events into the same two
+// files (MCU and LLC, alternately): every file ends with exactly one header
+// and whole rows only.
+TEST_F(RecorderRun, ConcurrentRecordersShareTheFiles) {
+  EventFixture mcu = mcuEvent();
+  EventFixture llc = recorderEvent("LLC", "62");
+  llc.addDump("LLC_AT1", RegisterDump{{{0x80575000, {0x0800000000000000}}}});
+  stage_.writeEventDirectory(kLogDirectory, mcu);
+  stage_.writeEventDirectory(kLogDirectory, llc);
+  const std::string loop = std::string("i=0; while [ $i -lt 250 ]; do ") + kRecorderPath + " " + mcu.name.stem() +
+                           " || exit 1; " + kRecorderPath + " " + llc.name.stem() +
+                           " || exit 1; i=$((i+1)); done";
+  const std::string script = "(" + loop + ") & a=$!; (" + loop + ") & b=$!; wait $a || exit 1; wait $b || exit 1";
+  RunResult r = run(stage_, {"/bin/sh", "-c", script}, {.timeout = std::chrono::seconds(600)});
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+
+  const std::string mcuRow = std::string(kIdentity) + kMcuRow;
+  const std::string llcRow = std::string(kIdentity) +
+                             "LLC10,00,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n";
+  for (const auto& [file, row] : {std::pair{"BOARDA_1234_MCU_AT1.csv", mcuRow}, {"BOARDA_1234_LLC_AT1.csv", llcRow}}) {
+    std::string expected = kHeader;
+    for (int i = 0; i < 500; ++i) expected += row;
+    // Compared whole: one header, 500 rows, no byte of one row inside another.
+    EXPECT_TRUE(csv(file) == expected) << file << " differs from one header and 500 rows";
   }
 }
 

@@ -38,6 +38,7 @@ if [ "${1:-}" = "--inside" ]; then
     $| = 1;
     while (defined $socket->recv(my $message, 65536)) {
       last if $message eq $end;
+      $message =~ s/^<\d+>\w{3} [ \d]\d \d\d:\d\d:\d\d //;  # priority and time stamp
       print "system log: $message\n";
     }' /dev/log "$end_mark" &
   listener=$!
@@ -80,5 +81,5 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   namespace=(unshare -rm)
 fi
-echo "\$ krlog_analysis $log_number $*"
+echo "\$ krlog_analysis $log_number${*:+ $*}"
 exec "${namespace[@]}" "$0" --inside "$stage" "$log_number" "$@"

@@ -101,11 +101,12 @@ TEST(RunTest, CollectsSystemLogDatagramsThroughAStagedDev) {
   Stage stage;
   RunResult r = shell(stage,
                       "logger -p daemon.notice 'LOG_NO.00012: first' && logger -p user.err second && "
-                      "echo x > /dev/null && head -c 4 /dev/urandom | wc -c && ls /dev",
+                      "echo x > /dev/null && head -c 4 /dev/urandom | wc -c && echo y > /dev/stderr && ls /dev",
                       {.captureSyslog = true});
 
   EXPECT_EQ(r.status, 0) << r;
-  EXPECT_EQ(r.out, "4\nfull\nlog\nnull\nurandom\nzero\n");
+  EXPECT_EQ(r.out, "4\nfd\nfull\nlog\nnull\nstderr\nstdin\nstdout\nurandom\nzero\n");
+  EXPECT_EQ(r.err, "y\n");
   ASSERT_EQ(r.syslog.size(), 2u) << r;
   SyslogRecord first = parseSyslogDatagram(r.syslog[0]);
   EXPECT_EQ(first.facility, LOG_DAEMON);

@@ -157,6 +157,11 @@ TEST(EventArchiveTest, PacksMembersUnderTheStemInFixtureOrder) {
     EXPECT_EQ(listing.out, stem + "/\n" + stem + "/INFO.txt\n" + stem + "/EIF.tbl\n" + stem + "/EIF.dat\n")
         << listing;
   }
+  EventFixture loose = event;
+  loose.folder = "";
+  const std::string looseArchive = stage.writeEventArchive("/var/opt/loose/", loose);
+  EXPECT_EQ(run(stage, {"/usr/bin/tar", "jtf", looseArchive}).out, "INFO.txt\nEIF.tbl\nEIF.dat\n");
+
   RunResult member = run(stage, {"/usr/bin/tar", "jxf", "/var/opt/log/" + event.name.archiveFileName(),
                                  "--to-stdout", event.name.stem() + "/EIF.dat"});
   EXPECT_EQ(member.out, "\x01\0\0\0\0\0\0\x80"s) << member;

@@ -46,6 +46,9 @@ struct ReaderCase {
   bool silent = false;            // nothing at all is printed, on any channel
 };
 
+// Names the case in test listings.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
 void nothing(const Stage&) {}
 
 const ReaderCase kCases[] = {

@@ -22,20 +22,16 @@ class LogRows {
 
   bool next(EccRowView& row) {
     std::string_view line;
+    std::string_view cardName;
     while (reader_.next(line)) {
-      std::optional<EccRowView> parsed;
       if (cardName_) {
-        std::optional<RecorderRowView> recorderRow = parseRecorderLine(line);
-        if (recorderRow && (isHeaderRow(recorderRow->row) || recorderRow->cardName == *cardName_)) {
-          parsed = recorderRow->row;
-        }
+        if (!parseRecorderLine(line, cardName, row)) continue;
+        if (isHeaderRow(row)) return false;
+        if (cardName == *cardName_) return true;
       } else {
-        parsed = parseViewerLine(line);
+        if (!parseViewerLine(line, row)) continue;
+        return !isHeaderRow(row);
       }
-      if (!parsed) continue;
-      if (isHeaderRow(*parsed)) return false;
-      row = *parsed;
-      return true;
     }
     return false;
   }
@@ -51,13 +47,13 @@ class LogRows {
 
 // One log being merged and its newest row not yet counted.
 struct MergeHead {
-  std::unique_ptr<LogRows> rows;
-  std::optional<EccRowView> head;
+  explicit MergeHead(std::unique_ptr<LogRows> logRows) : rows(std::move(logRows)) {}
 
-  void advance() {
-    EccRowView row;
-    head = rows->next(row) ? std::optional<EccRowView>(row) : std::nullopt;
-  }
+  std::unique_ptr<LogRows> rows;
+  EccRowView head;
+  bool hasHead = false;
+
+  void advance() { hasHead = rows->next(head); }
 };
 
 // Counts the rows of all logs, newest DATE first (rows of one log keep their
@@ -67,9 +63,9 @@ void countMerged(std::vector<MergeHead>& heads, Summary& summary) {
   for (;;) {
     MergeHead* newest = nullptr;
     for (MergeHead& h : heads) {
-      if (h.head && (newest == nullptr || h.head->date > newest->head->date)) newest = &h;
+      if (h.hasHead && (newest == nullptr || h.head.date > newest->head.date)) newest = &h;
     }
-    if (newest == nullptr || !countRow(summary, *newest->head)) return;
+    if (newest == nullptr || !countRow(summary, newest->head)) return;
     newest->advance();
   }
 }
@@ -106,13 +102,13 @@ std::optional<std::string> scanEccLogs(const std::string& directory, int card, c
   const std::string viewerPath = viewerLogPath(directory, card, faultType);
   const OpenStatus viewerStatus = BackwardLineReader::open(viewerPath, reader);
   if (viewerStatus == OpenStatus::opened) {
-    heads.push_back({std::make_unique<LogRows>(viewerPath, std::move(*reader), std::nullopt), std::nullopt});
+    heads.emplace_back(std::make_unique<LogRows>(viewerPath, std::move(*reader), std::nullopt));
   } else if (viewerStatus == OpenStatus::missing) {
     const std::string cardName = "KR" + std::to_string(card);
     for (const std::string& name : findRecorderLogs(directory, faultType)) {
       std::string path = directory + "/" + name;
       if (BackwardLineReader::open(path, reader) != OpenStatus::opened) continue;
-      heads.push_back({std::make_unique<LogRows>(std::move(path), std::move(*reader), cardName), std::nullopt});
+      heads.emplace_back(std::make_unique<LogRows>(std::move(path), std::move(*reader), cardName));
     }
   }
 

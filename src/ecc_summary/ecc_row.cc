@@ -1,7 +1,13 @@
 #include "ecc_summary/ecc_row.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ecc_summary/decimal_field.h"
 
@@ -11,42 +17,77 @@ namespace {
 
 constexpr std::size_t kViewerFieldCount = 14;
 constexpr std::size_t kRecorderFieldCount = 15;
+// Offsets of the line's first `Wanted` commas (fewer when the line has
+// fewer). Logs of a million rows are split sixteen bytes at a time where the
+// processor's vector compare is at hand, and byte by byte at the line's end.
+template <std::size_t Wanted>
+struct CommaOffsets {
+  // Room for the commas of a whole chunk found when one short of Wanted.
+  std::array<std::size_t, Wanted + 16> at;
+  std::size_t count = 0;
 
-using ViewerFields = std::array<std::string_view, kViewerFieldCount>;
-
-// Splits off the first `count` fields of the line; returns how many it found.
-// The last field taken ends at the next "," or at the end of the line.
-template <std::size_t N>
-std::size_t splitFields(std::string_view line, std::array<std::string_view, N>& fields) {
-  const char* cursor = line.data();
-  const char* const end = line.data() + line.size();
-  for (std::size_t i = 0; i < N; ++i) {
-    const auto* comma = static_cast<const char*>(std::memchr(cursor, ',', static_cast<std::size_t>(end - cursor)));
-    const char* fieldEnd = comma != nullptr ? comma : end;
-    fields[i] = std::string_view(cursor, static_cast<std::size_t>(fieldEnd - cursor));
-    if (comma == nullptr) return i + 1;
-    cursor = comma + 1;
+  explicit CommaOffsets(std::string_view line) {
+    const char* const data = line.data();
+    std::size_t offset = 0;
+#if defined(__SSE2__)
+    const __m128i commas = _mm_set1_epi8(',');
+    for (; offset + 16 <= line.size() && count < Wanted; offset += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
+      // One bit for each byte of the chunk that is a comma.
+      auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, commas)));
+      for (; bits != 0; bits &= bits - 1) at[count++] = offset + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+#endif
+    for (; offset < line.size() && count < Wanted; ++offset) {
+      if (data[offset] == ',') at[count++] = offset;
+    }
+    if (count > Wanted) count = Wanted;
   }
-  return N;
-}
+};
 
-EccRowView rowFromFields(const ViewerFields& f) {
-  EccRowView row;
-  row.date = f[0];
-  row.logNo = f[1];
-  row.cpuid = f[2];
-  row.unit = f[3];
-  row.blk = f[4];
-  row.pos = f[5];
-  row.adr = f[6];
-  row.synd = f[7];
-  row.etc = f[8];
-  row.data0 = f[9];
-  row.data1 = f[10];
-  row.ecc = f[11];
-  row.ovf = readDecimal(f[12]);
-  row.mask = readDecimal(f[13]);
-  return row;
+// The first N fields of a line, found through the commas between them. The
+// last field taken ends at the next "," or at the end of the line.
+template <std::size_t N>
+class LineFields {
+ public:
+  explicit LineFields(std::string_view line) : line_(line), commas_(line) {}
+
+  // How many of the N fields the line holds.
+  std::size_t count() const { return commas_.count == N ? N : commas_.count + 1; }
+
+  // Field i, for i below count().
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : commas_.at[i - 1] + 1;
+    const std::size_t end = i < commas_.count ? commas_.at[i] : line_.size();
+    return std::string_view(line_.data() + start, end - start);
+  }
+
+ private:
+  std::string_view line_;
+  CommaOffsets<N> commas_;
+};
+
+// Fills the row from the line's fields; `skipped` fields (the recorder's
+// KR_NO) stand between DATE and ERR_NO.
+template <std::size_t N>
+void fillRow(const LineFields<N>& fields, std::size_t skipped, EccRowView& row) {
+  const auto field = [&](std::size_t viewerField) { return fields[viewerField == 0 ? 0 : viewerField + skipped]; };
+  row.date = field(0);
+  row.logNo = field(1);
+  row.cpuid = field(2);
+  row.unit = field(3);
+  row.blk = field(4);
+  row.pos = field(5);
+  row.adr = field(6);
+  row.synd = field(7);
+  row.etc = field(8);
+  row.data0 = field(9);
+  row.data1 = field(10);
+  row.ecc = field(11);
+  row.ovf = readDecimal(field(12));
+  row.mask = readDecimal(field(13));
+  row.location = std::string_view(row.unit.data(), static_cast<std::size_t>(row.synd.data() + row.synd.size() -
+                                                                            row.unit.data()));
 }
 
 }  // namespace
@@ -55,22 +96,22 @@ EccRow toOwnedRow(const EccRowView& r) {
   return EccRow{std::string(r.date),  std::string(r.logNo), std::string(r.cpuid), std::string(r.unit),
                 std::string(r.blk),   std::string(r.pos),   std::string(r.adr),   std::string(r.synd),
                 std::string(r.etc),   std::string(r.data0), std::string(r.data1), std::string(r.ecc),
-                r.ovf,                r.mask};
+                r.ovf,                r.mask,               std::string(r.location)};
 }
 
-std::optional<EccRowView> parseViewerLine(std::string_view line) {
-  ViewerFields fields;
-  if (splitFields(line, fields) < kViewerFieldCount) return std::nullopt;
-  return rowFromFields(fields);
+bool parseViewerLine(std::string_view line, EccRowView& row) {
+  const LineFields<kViewerFieldCount> fields(line);
+  if (fields.count() < kViewerFieldCount) return false;
+  fillRow(fields, 0, row);
+  return true;
 }
 
-std::optional<RecorderRowView> parseRecorderLine(std::string_view line) {
-  std::array<std::string_view, kRecorderFieldCount> fields;
-  if (splitFields(line, fields) < kRecorderFieldCount) return std::nullopt;
-  ViewerFields withoutCard;
-  withoutCard[0] = fields[0];
-  for (std::size_t i = 2; i < kRecorderFieldCount; ++i) withoutCard[i - 1] = fields[i];
-  return RecorderRowView{fields[1], rowFromFields(withoutCard)};
+bool parseRecorderLine(std::string_view line, std::string_view& cardName, EccRowView& row) {
+  const LineFields<kRecorderFieldCount> fields(line);
+  if (fields.count() < kRecorderFieldCount) return false;
+  cardName = fields[1];
+  fillRow(fields, 1, row);
+  return true;
 }
 
 bool isHeaderRow(const EccRowView& row) { return row.cpuid == "CPUID"; }

@@ -2,7 +2,11 @@
 
 // Builds CSV log lines for the viewer's tests.
 
+#include <gtest/gtest.h>
+
 #include <string>
+
+#include "ecc_summary/ecc_row.h"
 
 namespace krlog::ecc_summary::fixture {
 
@@ -35,6 +39,13 @@ inline std::string recorderLine(const RowSpec& r, const std::string& cardName) {
   return r.date + ',' + cardName + ',' + r.logNo + ',' + r.cpuid + ',' + r.unit + ',' + r.blk + ',' + r.pos + ',' +
          r.adr + ',' + r.synd + ',' + r.etc + ',' + r.data0 + ',' + r.data1 + ',' + r.ecc + ',' + r.ovf + ',' +
          r.mask;
+}
+
+// The row of a line of the viewer's layout; the line must outlive it.
+inline EccRowView parsedRow(const std::string& line) {
+  EccRowView row;
+  EXPECT_TRUE(parseViewerLine(line, row)) << line;
+  return row;
 }
 
 inline const std::string kRecorderHeader = "DATE,KR_NO,ERR_NO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,CNT";

@@ -23,6 +23,9 @@ struct SummaryEntry {
 // so that a long-lived log cannot wrap them round to negative figures.
 struct Summary {
   std::vector<SummaryEntry> entries;  // in order of creation, at most 16
+  // locationFingerprint() of each entry's location, in entry order: the
+  // search for a row's entry walks these few words, not the entries.
+  std::vector<std::uint64_t> fingerprints;
   std::int64_t totalErrors = 0;
   std::int64_t totalMask = 0;
 };

@@ -19,7 +19,7 @@ std::size_t countNewestFirst(Summary& summary, const std::vector<RowSpec>& oldes
   for (const RowSpec& spec : oldestFirst) lines.push_back(fixture::viewerLine(spec));
   std::size_t visited = 0;
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (!countRow(summary, *parseViewerLine(*line))) break;
+    if (!countRow(summary, fixture::parsedRow(*line))) break;
     ++visited;
   }
   return visited;

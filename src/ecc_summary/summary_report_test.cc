@@ -23,7 +23,7 @@ const std::string kTableHead =
 
 SummaryEntry entryOf(const fixture::RowSpec& spec, std::int64_t count, std::int64_t overflows, std::int64_t masks) {
   const std::string line = fixture::viewerLine(spec);
-  return SummaryEntry{toOwnedRow(*parseViewerLine(line)), count, overflows, masks};
+  return SummaryEntry{toOwnedRow(fixture::parsedRow(line)), count, overflows, masks};
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

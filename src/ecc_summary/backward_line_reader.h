@@ -21,7 +21,7 @@ enum class OpenStatus { opened, missing, unreadable };
 // its newline; a last line without one is handed out whole.
 class BackwardLineReader {
  public:
-  static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+  static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
 
   // Opens the file; `missing` when it does not exist, `unreadable` when it
   // cannot be opened or is not a regular file.

@@ -1,0 +1,41 @@
+#include "analysis/acquisition/text_fields.h"
+
+namespace krlog::analysis {
+
+std::optional<std::string_view> skipComment(std::optional<std::string_view> token) {
+  if (token && !token->empty() && token->front() == '#') return std::nullopt;
+  return token;
+}
+
+std::vector<std::string_view> splitFields(std::string_view text, char separator) {
+  std::vector<std::string_view> fields;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    if (text[position] == separator) {
+      ++position;
+      continue;
+    }
+    std::size_t end = text.find(separator, position);
+    if (end == std::string_view::npos) end = text.size();
+    fields.push_back(text.substr(position, end - position));
+    position = end;
+  }
+  return fields;
+}
+
+std::optional<std::string_view> fieldAt(const std::vector<std::string_view>& fields,
+                                        std::size_t index) {
+  if (index >= fields.size()) return std::nullopt;
+  return skipComment(fields[index]);
+}
+
+std::string_view cutAtNewline(std::string_view text) {
+  return text.substr(0, text.find('\n'));
+}
+
+std::string_view clampedSubstring(std::string_view text, std::size_t position, std::size_t count) {
+  if (position >= text.size()) return {};
+  return text.substr(position, count);
+}
+
+}  // namespace krlog::analysis

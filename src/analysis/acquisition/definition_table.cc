@@ -80,28 +80,29 @@ std::uint32_t hexadecimal32(std::string_view field) {
 }
 
 bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {
-  std::vector<std::string_view> fields = splitFields(piece, '@');
-  std::optional<std::string_view> taken[kFieldCount];
-  for (std::size_t index = 0; index < kFieldCount; ++index) {
-    taken[index] = fieldAt(fields, index);
-    if (!taken[index]) return false;
+  std::string_view taken[kFieldCount];
+  FieldCursor cursor(piece, '@');
+  for (std::string_view& field : taken) {
+    std::optional<std::string_view> next = skipComment(cursor.next());
+    if (!next) return false;
+    field = *next;
   }
-  entry.bitName.assign(taken[1]->substr(0, kBitNameLength));
-  entry.caseNumber = decimalLow8(*taken[2]);
-  entry.upperAddress = hexadecimal32(*taken[3]);
-  entry.upperBit = decimalLow8(*taken[4]);
-  entry.address = hexadecimal32(*taken[5]);
-  entry.bit = decimalLow8(*taken[6]);
-  entry.description.assign(taken[8]->substr(0, kDescriptionLength));
+  entry.bitName.assign(taken[1].substr(0, kBitNameLength));
+  entry.caseNumber = decimalLow8(taken[2]);
+  entry.upperAddress = hexadecimal32(taken[3]);
+  entry.upperBit = decimalLow8(taken[4]);
+  entry.address = hexadecimal32(taken[5]);
+  entry.bit = decimalLow8(taken[6]);
+  entry.description.assign(taken[8].substr(0, kDescriptionLength));
   return true;
 }
 
 void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
   LinePieceReader reader(stream, kDefinitionLineBuffer);
   std::string piece;
-  DefinitionEntry entry;
   while (reader.next(piece)) {
-    if (parseDefinitionLine(piece, entry)) table.push_back(entry);
+    table.emplace_back();
+    if (!parseDefinitionLine(piece, table.back())) table.pop_back();
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "analysis/acquisition/eif_register.h"
 #include "analysis/acquisition/error_bit.h"
@@ -38,7 +38,8 @@ std::string addressText(std::uint32_t address);
 std::string valueText(const RegisterBytes& bytes);
 
 // Builds the ErrorBitList: every bit found is added, each distinct bit once, at
-// the place where it was first found. The list grows with the input.
+// the place where it was first found. The list and its index grow with the
+// input; each addition costs constant time on average.
 class ErrorBitCollector {
  public:
   void addErrorBit(std::uint32_t address, std::uint8_t bit);
@@ -46,8 +47,12 @@ class ErrorBitCollector {
   ErrorBitList take() { return std::move(bits_); }
 
  private:
+  void grow();
+
   ErrorBitList bits_;
-  std::unordered_set<std::uint64_t> seen_;
+  // Open-addressing index of the bits taken: key address * 64 + bit + 1, 0 for
+  // a free slot; its size is a power of two kept at least twice the count.
+  std::vector<std::uint64_t> slots_;
 };
 
 // Walks one dump pair: the ".tbl" stream (an entry count, then start address

@@ -7,19 +7,20 @@ std::optional<std::string_view> skipComment(std::optional<std::string_view> toke
   return token;
 }
 
+std::optional<std::string_view> FieldCursor::next() {
+  while (position_ < text_.size() && text_[position_] == separator_) ++position_;
+  if (position_ >= text_.size()) return std::nullopt;
+  std::size_t end = text_.find(separator_, position_);
+  if (end == std::string_view::npos) end = text_.size();
+  std::string_view field = text_.substr(position_, end - position_);
+  position_ = end;
+  return field;
+}
+
 std::vector<std::string_view> splitFields(std::string_view text, char separator) {
   std::vector<std::string_view> fields;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    if (text[position] == separator) {
-      ++position;
-      continue;
-    }
-    std::size_t end = text.find(separator, position);
-    if (end == std::string_view::npos) end = text.size();
-    fields.push_back(text.substr(position, end - position));
-    position = end;
-  }
+  FieldCursor cursor(text, separator);
+  while (std::optional<std::string_view> field = cursor.next()) fields.push_back(*field);
   return fields;
 }
 

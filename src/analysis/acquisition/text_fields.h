@@ -15,6 +15,19 @@ std::optional<std::string_view> skipComment(std::optional<std::string_view> toke
 // or trailing separators yield no empty token.
 std::vector<std::string_view> splitFields(std::string_view text, char separator);
 
+// Walks the fields of a text one at a time, as splitFields does.
+class FieldCursor {
+ public:
+  FieldCursor(std::string_view text, char separator) : text_(text), separator_(separator) {}
+  // The next field, or nothing after the last one.
+  std::optional<std::string_view> next();
+
+ private:
+  std::string_view text_;
+  char separator_;
+  std::size_t position_ = 0;
+};
+
 // The field at `index` of `fields` after the comment filter, or nothing.
 std::optional<std::string_view> fieldAt(const std::vector<std::string_view>& fields,
                                         std::size_t index);

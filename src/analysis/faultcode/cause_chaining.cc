@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "analysis/faultcode/active_bits.h"
 #include "analysis/faultcode/cause_cycles.h"
 
 namespace krlog::analysis {
-
-ErrorBitSet::ErrorBitSet(const ErrorBitList& bits) : bits_(bits.size()) {
-  for (const ErrorBit& bit : bits) bits_.insert(pairKey(bit.address, bit.bit), 0);
-}
 
 namespace {
 
@@ -28,18 +25,11 @@ class CauseChain {
   CauseChain(AnalysisState& state, const DefinitionIndex& index)
       : state_(state),
         index_(index),
-        pairActive_(index.pairCount(), 0),
+        active_(index, state.errorBits),
+        cyclic_(findCyclicEntries(index, active_)),
         pairPositions_(index.pairCount(), 0),
         entryPositions_(index.entryCount(), 0),
-        expandedInPass_(index.entryCount(), 0) {
-    const ErrorBitSet active(state.errorBits);
-    for (std::size_t pair = 0; pair < index.pairCount(); ++pair) {
-      const DefinitionEntry& sample =
-          state.definitions[index.entriesAt(static_cast<std::int32_t>(pair)).front()];
-      pairActive_[pair] = active.isBitActive(sample.address, sample.bit) ? 1 : 0;
-    }
-    cyclic_ = findCyclicEntries(index, pairActive_);
-  }
+        expandedInPass_(index.entryCount(), 0) {}
 
   void run() {
     std::vector<Run> frontier;
@@ -66,7 +56,7 @@ class CauseChain {
   // Activity filter: keeps the positions whose own bit is active, in order.
   void keepActive(std::vector<Run>& frontier, std::uint32_t pass) {
     std::erase_if(frontier, [&](const Run& run) {
-      if (!pairActive_[ownPair(run.entry)]) return true;
+      if (!active_.isBitActive(run.entry)) return true;
       if (cyclic_[run.entry]) {
         std::uint32_t& expanded = expandedInPass_[run.entry];
         if (expanded != 0 && expanded != pass) return true;
@@ -117,8 +107,8 @@ class CauseChain {
 
   AnalysisState& state_;
   const DefinitionIndex& index_;
-  std::vector<std::uint8_t> pairActive_;
-  std::vector<std::uint8_t> cyclic_;
+  const ActiveBits active_;
+  const std::vector<std::uint8_t> cyclic_;
   std::vector<std::uint64_t> pairPositions_;   // frontier positions per own pair
   std::vector<std::uint64_t> entryPositions_;  // frontier positions per entry
   std::vector<std::uint32_t> expandedInPass_;  // cyclic entries only; 0 = not yet

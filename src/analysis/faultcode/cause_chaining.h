@@ -20,30 +20,13 @@
 //   Repeats are carried as counts, so they cost no time.
 
 #include <cstddef>
-#include <cstdint>
 
-#include "analysis/acquisition/error_bit.h"
 #include "analysis/driver/analysis_state.h"
 #include "analysis/faultcode/definition_index.h"
-#include "analysis/faultcode/pair_key_map.h"
 
 namespace krlog::analysis {
 
 inline constexpr std::size_t kRootCauseCapacity = 262144;
-
-// The event's set bits, for testing many bits against them.
-class ErrorBitSet {
- public:
-  explicit ErrorBitSet(const ErrorBitList& bits);
-
-  // True when the ErrorBitList holds exactly this address and bit.
-  bool isBitActive(std::uint32_t address, std::uint8_t bit) const {
-    return bits_.find(pairKey(address, bit)) != PairKeyMap::kAbsent;
-  }
-
- private:
-  PairKeyMap bits_;
-};
 
 // Reads selectedEntries, errorBits and the definition table; rewrites
 // rootCauses and causeFound (set when a selected entry's own bit is active).

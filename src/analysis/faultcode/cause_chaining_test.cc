@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "analysis/faultcode/active_bits.h"
 #include "analysis/faultcode/test_definitions.h"
 
 namespace krlog::analysis {
@@ -241,13 +242,15 @@ TEST(ChainCausesTest, RootCausesStopAtTheListCapacity) {
   EXPECT_EQ(state.rootCauses.back(), 600u + kRootCauseCapacity / 600);
 }
 
-TEST(ErrorBitSetTest, MatchesAddressAndBitExactly) {
-  const ErrorBitSet bits({{kTop, 4}, {kMid, 63}});
-  EXPECT_TRUE(bits.isBitActive(kTop, 4));
-  EXPECT_TRUE(bits.isBitActive(kMid, 63));
-  EXPECT_FALSE(bits.isBitActive(kTop, 5));
-  EXPECT_FALSE(bits.isBitActive(kMid, 4));
-  EXPECT_FALSE(ErrorBitSet({}).isBitActive(0, 0));
+TEST(ActiveBitsTest, MatchesAddressAndBitExactly) {
+  const DefinitionTable table = {entryAt(kTop, 4), entryAt(kTop, 5), entryAt(kMid, 63),
+                                 entryAt(kMid, 4), entryAt(kTop, 4)};
+  const DefinitionIndex index(table);
+  const ActiveBits bits(index, {{kTop, 4}, {kMid, 63}, {kLow, 1}});
+  std::vector<bool> active;
+  for (std::size_t entry = 0; entry < table.size(); ++entry) active.push_back(bits.isBitActive(entry));
+  EXPECT_EQ(active, (std::vector<bool>{true, false, true, false, true}));
+  EXPECT_FALSE(ActiveBits(index, {}).isBitActive(0));
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 // upper pair is its own pair, which is not its own child.
 class CycleFinder {
  public:
-  CycleFinder(const DefinitionIndex& index, const std::vector<std::uint8_t>& pairActive)
+  CycleFinder(const DefinitionIndex& index, const ActiveBits& active)
       : index_(index),
-        pairActive_(pairActive),
+        active_(active),
         entryCount_(index.entryCount()),
         order_(entryCount_ + index.pairCount(), kUnvisited),
         low_(order_.size(), 0),
@@ -38,9 +38,7 @@ class CycleFinder {
     std::size_t nextEdge;
   };
 
-  bool isActiveEntry(std::size_t entry) const {
-    return pairActive_[static_cast<std::size_t>(index_.ownPair(entry))] != 0;
-  }
+  bool isActiveEntry(std::size_t entry) const { return active_.isBitActive(entry); }
 
   // The successor number `edge` of `node`, skipping inactive entries; false
   // when there is none left. Advances `edge` past what it returns.
@@ -103,7 +101,7 @@ class CycleFinder {
   }
 
   const DefinitionIndex& index_;
-  const std::vector<std::uint8_t>& pairActive_;
+  const ActiveBits& active_;
   const std::size_t entryCount_;
   std::vector<std::uint32_t> order_;  // visiting order; entries first, then pairs
   std::vector<std::uint32_t> low_;
@@ -116,9 +114,8 @@ class CycleFinder {
 
 }  // namespace
 
-std::vector<std::uint8_t> findCyclicEntries(const DefinitionIndex& index,
-                                            const std::vector<std::uint8_t>& pairActive) {
-  return CycleFinder(index, pairActive).run();
+std::vector<std::uint8_t> findCyclicEntries(const DefinitionIndex& index, const ActiveBits& active) {
+  return CycleFinder(index, active).run();
 }
 
 }  // namespace krlog::analysis

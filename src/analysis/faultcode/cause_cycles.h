@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/faultcode/active_bits.h"
 #include "analysis/faultcode/definition_index.h"
 
 namespace krlog::analysis {
 
 // For each entry, 1 when it is its own ancestor through a chain of active
 // entries (each a child of the one before: a different entry whose upper pair
-// is the other's own pair), else 0. `pairActive` tells per own pair whether
-// its bit is set.
-std::vector<std::uint8_t> findCyclicEntries(const DefinitionIndex& index,
-                                            const std::vector<std::uint8_t>& pairActive);
+// is the other's own pair), else 0.
+std::vector<std::uint8_t> findCyclicEntries(const DefinitionIndex& index, const ActiveBits& active);
 
 }  // namespace krlog::analysis

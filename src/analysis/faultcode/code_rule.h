@@ -37,6 +37,9 @@ class RuleText {
   std::size_t length_ = 0;
 };
 
+// A bit name as the C string it was read as: up to its first NUL.
+constexpr std::string_view cName(std::string_view name) { return name.substr(0, name.find('\0')); }
+
 inline constexpr std::size_t kMaxPatternsPerRule = 6;
 
 // A rule's test of a bit name: either the whole name equals `exactName`, or
@@ -56,9 +59,8 @@ struct NameTest {
     return any;
   }
 
-  // `name` ends at its first NUL, as a C string would.
+  // `name` is the bit name up to its first NUL (see cName).
   constexpr bool meets(std::string_view name) const {
-    name = name.substr(0, name.find('\0'));
     if (!exactName.empty()) return name == exactName.view();
     for (const RuleText& pattern : patterns) {
       if (!pattern.empty() && matchesPrefixPattern(name, pattern.view())) return true;

@@ -63,15 +63,15 @@ constexpr bool isPrefixPattern(std::string_view pattern) {
 }
 
 // True when `name` begins with what the prefix pattern describes (the pattern
-// must satisfy isPrefixPattern). Case-sensitive, byte by byte; the name ends at
-// its first NUL, as a C string would.
+// must satisfy isPrefixPattern). Case-sensitive, byte by byte. A NUL in the
+// name matches no element: the name ends there, as a C string would.
 constexpr bool matchesPrefixPattern(std::string_view name, std::string_view pattern) {
   using namespace name_pattern_detail;
-  name = name.substr(0, name.find('\0'));
   std::size_t at = 0;
   for (std::size_t i = 1; i < pattern.size(); ++at) {
     if (at >= name.size()) return false;
     const auto c = static_cast<unsigned char>(name[at]);
+    if (c == 0) return false;
     if (pattern[i] == '[') {
       bool matched = false;
       i = readBracket(pattern, i, c, matched);

@@ -21,8 +21,7 @@ class PairKeyMap {
   explicit PairKeyMap(std::size_t expectedKeys) {
     std::size_t slots = 16;
     while (slots < expectedKeys * 2) slots *= 2;
-    keys_.assign(slots, kEmptyKey);
-    values_.assign(slots, kAbsent);
+    resize(slots);
   }
 
   // The value stored for key; stores `value` first when the key is new.
@@ -53,16 +52,23 @@ class PairKeyMap {
   // Keys use 40 bits, so this value never occurs as a key.
   static constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};
 
+  // The top bits of a multiplicative hash pick the slot.
   std::size_t slotOf(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (keys_.size() - 1);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+  }
+
+  void resize(std::size_t slots) {
+    keys_.assign(slots, kEmptyKey);
+    values_.assign(slots, kAbsent);
+    shift_ = 64;
+    for (std::size_t s = slots; s > 1; s /= 2) --shift_;
+    size_ = 0;
   }
 
   void grow() {
-    std::vector<std::uint64_t> oldKeys(keys_.size() * 2, kEmptyKey);
-    std::vector<std::int32_t> oldValues(keys_.size() * 2, kAbsent);
-    oldKeys.swap(keys_);
-    oldValues.swap(values_);
-    size_ = 0;
+    std::vector<std::uint64_t> oldKeys = std::move(keys_);
+    std::vector<std::int32_t> oldValues = std::move(values_);
+    resize(oldKeys.size() * 2);
     for (std::size_t i = 0; i < oldKeys.size(); ++i) {
       if (oldKeys[i] != kEmptyKey) insert(oldKeys[i], oldValues[i]);
     }
@@ -70,6 +76,7 @@ class PairKeyMap {
 
   std::vector<std::uint64_t> keys_;
   std::vector<std::int32_t> values_;
+  unsigned shift_ = 64;
   std::size_t size_ = 0;
 };
 

@@ -4,25 +4,20 @@
 
 namespace krlog::analysis {
 
-namespace {
-
-std::string_view asCString(std::string_view name) { return name.substr(0, name.find('\0')); }
-
-}  // namespace
-
 std::string_view corePart(std::string_view name, std::size_t position) {
-  name = asCString(name);
+  name = cName(name);
   return position < name.size() ? name.substr(position, 1) : std::string_view();
 }
 
 std::string_view namePart(std::string_view name, std::size_t position) {
-  name = asCString(name);
+  name = cName(name);
   return position < name.size() ? name.substr(position, kNamePartLength) : std::string_view();
 }
 
 std::string numberPart(std::uint8_t caseNumber) { return std::to_string(caseNumber); }
 
 const PrimaryCodeRule* findPrimaryRule(std::string_view bitName) {
+  bitName = cName(bitName);
   const auto rule = std::find_if(PrimaryCodeRuleTable.begin(), PrimaryCodeRuleTable.end(),
                                  [&](const PrimaryCodeRule& r) { return r.test.meets(bitName); });
   return rule == PrimaryCodeRuleTable.end() ? nullptr : &*rule;

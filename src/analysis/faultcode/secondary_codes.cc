@@ -7,9 +7,10 @@
 namespace krlog::analysis {
 
 std::optional<std::string> composeSecondaryCode(const DefinitionEntry& entry) {
+  const std::string_view name = cName(entry.bitName);
   const auto rule =
       std::find_if(SecondaryCodeRuleTable.begin(), SecondaryCodeRuleTable.end(),
-                   [&](const SecondaryCodeRule& r) { return r.test.meets(entry.bitName); });
+                   [&](const SecondaryCodeRule& r) { return r.test.meets(name); });
   if (rule == SecondaryCodeRuleTable.end()) return std::nullopt;
   return std::string(rule->prefix.view()) + numberPart(entry.caseNumber);
 }

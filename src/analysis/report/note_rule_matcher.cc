@@ -56,19 +56,19 @@ std::string literalPrefix(std::string_view pattern) {
   }
 }
 
-void CompiledPattern::RegexFree::operator()(regex_t* regex) const {
+void PrefixedPattern::RegexFree::operator()(regex_t* regex) const {
   regfree(regex);
   delete regex;
 }
 
-CompiledPattern::CompiledPattern(const char* pattern) : prefix_(literalPrefix(pattern)) {
+PrefixedPattern::PrefixedPattern(const char* pattern) : prefix_(literalPrefix(pattern)) {
   auto regex = std::make_unique<regex_t>();
   if (regcomp(regex.get(), pattern, REG_EXTENDED | REG_NOSUB) == 0) {
     regex_.reset(regex.release());
   }
 }
 
-bool CompiledPattern::matches(const std::string& text) const {
+bool PrefixedPattern::matches(const std::string& text) const {
   if (!regex_ || text.compare(0, prefix_.size(), prefix_) != 0) {
     return false;
   }
@@ -78,11 +78,11 @@ bool CompiledPattern::matches(const std::string& text) const {
 NoteRuleSet::NoteRuleSet(std::span<const NoteRule> rules) {
   rows_.reserve(rules.size());
   for (const NoteRule& rule : rules) {
-    std::optional<CompiledPattern> unless;
+    std::optional<PrefixedPattern> unless;
     if (rule.unlessPattern != nullptr) {
       unless.emplace(rule.unlessPattern);
     }
-    rows_.push_back(Row{CompiledPattern(rule.pattern), std::move(unless), rule.text});
+    rows_.push_back(Row{PrefixedPattern(rule.pattern), std::move(unless), rule.text});
   }
 }
 

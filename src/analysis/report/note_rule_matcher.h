@@ -22,9 +22,9 @@ std::string literalPrefix(std::string_view pattern);
 // A POSIX extended regular expression compiled once. A text that lacks the
 // pattern's literal prefix is refused without running the expression, which
 // gives the same answer as running it.
-class CompiledPattern {
+class PrefixedPattern {
  public:
-  explicit CompiledPattern(const char* pattern);
+  explicit PrefixedPattern(const char* pattern);
 
   bool compiled() const { return regex_ != nullptr; }
   bool matches(const std::string& text) const;
@@ -51,8 +51,8 @@ class NoteRuleSet {
 
  private:
   struct Row {
-    CompiledPattern pattern;
-    std::optional<CompiledPattern> unless;
+    PrefixedPattern pattern;
+    std::optional<PrefixedPattern> unless;
     const char* text;
   };
   std::vector<Row> rows_;

@@ -1,0 +1,113 @@
+// The report stage's own work at the scale of a large event, beside the floor
+// of its input: one pass over the FRU table text.
+//
+//   build/bench/report_bench --benchmark_min_time=2
+//
+// Fixture: a FRU table of 6000 rows (one per fault code of the event, core
+// notes among them, and 1000 rows no code names), a fault code list of 5000
+// root-cause codes and the card code, 60000 distinct error bits, ErrorCode
+// "ff". The table text is handed over as the reader program would print it;
+// the program's own start and the pipe are left out.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/report/console_table.h"
+#include "analysis/report/fru_table.h"
+#include "analysis/report/notes.h"
+#include "analysis/report/suspect_resolution.h"
+
+namespace krlog::analysis {
+namespace {
+
+constexpr int kCodes = 5000;
+constexpr int kUnnamedRows = 1000;
+constexpr int kErrorBits = 60000;
+
+char coreDigit(int core) { return static_cast<char>(core < 10 ? '0' + core : 'A' + (core - 10)); }
+
+std::string codeOf(int i) {
+  char code[17];
+  std::snprintf(code, sizeof code, "V%cSP%04XZ%d", coreDigit(i % 18), i, i % 256);
+  return code;
+}
+
+void appendRecord(std::vector<std::uint8_t>& list, const std::string& code, int percent) {
+  list.insert(list.end(), {0, 0, static_cast<std::uint8_t>(percent >> 8), static_cast<std::uint8_t>(percent)});
+  std::string field = code;
+  field.resize(16, '\0');
+  list.insert(list.end(), field.begin(), field.end());
+}
+
+struct Fixture {
+  std::string fruText;
+  AnalysisState state;
+
+  Fixture() {
+    fruText = "# large FRU table\n";
+    for (int i = 0; i < kCodes; ++i) {
+      const int core = i % 18;
+      const std::string note = i % 7 == 0 ? std::string("EIA") + coreDigit(core) + "0A.5 core note"
+                               : i % 11 == 0 ? "not_disp_note"
+                                             : "ordinary note of unit " + std::to_string(i);
+      fruText += codeOf(i) + ":1:unit:aux:" + note + "\n";
+    }
+    for (int i = 0; i < kUnnamedRows; ++i) fruText += "VNONE" + std::to_string(i) + ":1:u:a:never named\n";
+
+    std::vector<std::uint8_t>& list = state.faultCodes;
+    list.insert(list.end(), {0, 0, static_cast<std::uint8_t>(kCodes >> 8), static_cast<std::uint8_t>(kCodes)});
+    for (int i = 0; i < kCodes; ++i) appendRecord(list, codeOf(i), 0);
+    list.insert(list.end(), {0, 0, 0, 1});
+    appendRecord(list, "fruKR", 100);
+    state.faultCodeCount = kCodes + 1;
+
+    for (int i = 0; i < kErrorBits; ++i) {
+      state.errorBits.push_back({0x80400000u + static_cast<std::uint32_t>(i / 64) * 8, static_cast<std::uint8_t>(i % 64)});
+    }
+    state.category = "ERR_CORE";
+    state.errorCode = "ff";
+    state.summary.status = "ST=0000";
+    state.dumpNames = {"EIF"};
+    state.causeFound = true;
+    state.primaryCodeCount = kCodes;
+  }
+};
+
+const Fixture& fixture() {
+  static const Fixture instance;
+  return instance;
+}
+
+// The floor: one pass over the table text, as any reader of it must make.
+void BM_FruTextFloor(benchmark::State& run) {
+  const std::string& text = fixture().fruText;
+  for (auto _ : run) {
+    benchmark::DoNotOptimize(std::count(text.begin(), text.end(), '\n'));
+  }
+}
+BENCHMARK(BM_FruTextFloor)->Unit(benchmark::kMillisecond);
+
+// Parsing the table, resolving every fault code, the flags, the share and
+// the console table and notes.
+void BM_ReportStage(benchmark::State& run) {
+  const Fixture& f = fixture();
+  for (auto _ : run) {
+    const FruTable table = parseFruText(f.fruText);
+    const SuspectList suspects = buildSuspectList(f.state.faultCodes, f.state.faultCodeCount, table, f.state.cardInfo);
+    const NoteFlags flags = computeNoteFlags(suspects);
+    const EvlParity parity = evlParity(f.state.errorBits);
+    const ShareSplit split = decideShare(f.state, flags, parity);
+    benchmark::DoNotOptimize(consoleTableRows(suspects, split));
+    benchmark::DoNotOptimize(eventNotes(f.state, suspects, flags, parity));
+  }
+}
+BENCHMARK(BM_ReportStage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace krlog::analysis
+
+BENCHMARK_MAIN();

@@ -169,6 +169,29 @@ TEST_F(PackageEndToEnd, RecorderLogsARowThatTheViewerCounts) {
   EXPECT_EQ(fromDefault.out, r.out);
 }
 
+// The sample installation: its tables sealed, its log folder built by
+// samples/make_sample_logs.sh; the analyser's result for sample log 12 is the
+// expected one, on the console and in the system log.
+TEST_F(PackageEndToEnd, AnalyserAnalysesASampleEvent) {
+  const fs::path samples = fs::path(KRLOG_SOURCE_DIR) / "samples";
+  const fs::path golden = fs::path(KRLOG_SOURCE_DIR) / "tests" / "report_golden";
+  for (const char* table : {kDefinitionTablePath, kFruTablePath}) {
+    stage_.writeSealedTable(table, detail::readHostFile(samples / "tables" / fs::path(table).filename()));
+  }
+  detail::runOnHost({"/bin/bash", (samples / "make_sample_logs.sh").string(), stage_.hostPath(kLogDirectory).string()});
+
+  RunResult r = run(stage_, {kAnalysisPath, "12"});
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.err, "") << r;
+  EXPECT_EQ(r.out, detail::readHostFile(golden / "00012.console")) << r;
+
+  r = run(stage_, {kAnalysisPath, "12", "-syslog"}, {.captureSyslog = true});
+  EXPECT_EQ(r.status, 0) << r;
+  std::string messages;
+  for (const std::string& text : r.syslogTexts()) messages += text + "\n";
+  EXPECT_EQ(messages, detail::readHostFile(golden / "00012.syslog")) << r;
+}
+
 // Each program at its installed path answers a call without arguments.
 TEST_F(PackageEndToEnd, ProgramsAnswerACallWithoutArguments) {
   // The analyser loads its definition table before it looks at its arguments.

@@ -1,0 +1,8 @@
+#include "ecc_record/unit_decoders.h"
+
+namespace krlog::ecc_record {
+
+// Core vector register decoder: not built yet; records nothing beyond the identity fields.
+Status decodeVector(const RegisterReader&, std::uint32_t, EccRecord&) { return Status::success(); }
+
+}  // namespace krlog::ecc_record

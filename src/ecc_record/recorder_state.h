@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace krlog::ecc_record {
+
+inline constexpr const char* kDefaultLogDirectory = "/var/opt/orv/kr3/kdm/log";
+inline constexpr const char* kEccLogName = "ECCLOG";
+inline constexpr const char* kEccGroupName = "kradmin";
+
+// Longest values the recorder accepts; longer input is refused, never cut.
+inline constexpr std::size_t kLogDirectoryCapacity = 223;
+inline constexpr std::size_t kErrorLogNameCapacity = 223;
+inline constexpr std::size_t kCardIdCapacity = 63;
+inline constexpr std::size_t kEventStampCapacity = 12;
+inline constexpr std::size_t kLogNumberCapacity = 5;
+inline constexpr std::size_t kCardIdWordCapacity = 47;
+inline constexpr std::size_t kCsvPrefixCapacity = 63;
+inline constexpr std::size_t kEccLogDirectoryCapacity = 199;
+inline constexpr std::size_t kEccBackupDirectoryCapacity = 223;
+inline constexpr std::size_t kCsvPathCapacity = 199;
+
+// The recorder's process-wide record: filled by the driver, read by the dump
+// access, the ECC log files and the unit decoders. Lives for the whole run.
+struct RecorderState {
+  std::string logDirectory = kDefaultLogDirectory;
+  std::string errorLogName;  // also the name of the event's directory under logDirectory
+
+  // Tokens of the event name: card id, time stamp, log number, kind, unit, ErrorCode.
+  std::string cardId;
+  std::string eventStamp;
+  std::string logNumber;
+  std::string eventKind;  // must be "CRCT"
+  std::string unitCode;   // "MCU", "LLC", "COR", "CMN", "VRE", "LTC" or "VCC"
+  std::uint32_t errorCode = 0;
+
+  std::string eccLogDirectory;     // <logDirectory>/ECCLOG
+  std::string eccBackupDirectory;  // <logDirectory>/ECCLOG_BAK
+  std::string csvPrefix;           // <board name>_<board serial number>
+  std::string csvPath;             // set by the unit's decoder frame
+};
+
+// Card identity read from the event's INFO.txt.
+struct CardIds {
+  std::string boardSerial = "dummy";
+  std::string boardName = "dummy";
+  std::string chipSerial = "dummy";
+};
+
+}  // namespace krlog::ecc_record

@@ -1,0 +1,100 @@
+#include "ecc_record/register_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace krlog::ecc_record {
+namespace {
+
+std::string le32(std::uint32_t v) {
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(v >> (8 * i));
+  return out;
+}
+
+std::string le64(std::uint64_t v) { return le32(static_cast<std::uint32_t>(v)) + le32(static_cast<std::uint32_t>(v >> 32)); }
+
+// Table bytes: count, then (start, length) pairs.
+std::string table(std::int32_t count, std::initializer_list<std::pair<std::uint32_t, std::int32_t>> entries) {
+  std::string out = le32(static_cast<std::uint32_t>(count));
+  for (auto [start, length] : entries) out += le32(start) + le32(static_cast<std::uint32_t>(length));
+  return out;
+}
+
+ByteReader memoryReader(const std::string& bytes, std::size_t& at) {
+  return [&bytes, &at](unsigned char* out, std::size_t size) {
+    const std::size_t n = std::min(size, bytes.size() - at);
+    std::memcpy(out, bytes.data() + at, n);
+    at += n;
+    return n;
+  };
+}
+
+struct Parsed {
+  RecorderDump dump;
+  MessageList messages;
+};
+
+Parsed parse(const std::string& tableBytes, const std::string& dataBytes) {
+  std::size_t tableAt = 0, dataAt = 0;
+  Parsed parsed;
+  parsed.dump = parseDump(memoryReader(tableBytes, tableAt), memoryReader(dataBytes, dataAt), "X/MCU_AT1.dat",
+                          parsed.messages);
+  return parsed;
+}
+
+TEST(RegisterDump, ValuesAreLittleEndianAndBytesMostSignificantFirst) {
+  Parsed p = parse(table(1, {{0x805510A0, 8}}), le64(0x0102030405060708));
+  MessageList messages;
+  const RegisterValue value = get_data(p.dump, 0x805510A0, messages);
+  EXPECT_EQ(value.byte(0), 0x01);
+  EXPECT_EQ(value.byte(7), 0x08);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST(RegisterDump, BlockLengthsWrapAndFirstReadWins) {
+  // 12 bytes hold one word, 4 bytes none; the last block wraps past 0 and
+  // repeats an address of the first block, which keeps its value.
+  Parsed p = parse(table(4, {{0x100, 12}, {0x200, 4}, {0xFFFFFFF8, 16}, {0x100, 8}}),
+                   le64(1) + le64(2) + le64(3) + le64(4));
+  MessageList messages;
+  EXPECT_EQ(get_data(p.dump, 0x100, messages).word, 1u);
+  EXPECT_EQ(get_data(p.dump, 0xFFFFFFF8, messages).word, 2u);
+  EXPECT_EQ(get_data(p.dump, 0x0, messages).word, 3u);
+  EXPECT_EQ(p.dump.wordCount(), 4u);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(get_data(p.dump, 0x108, messages).word, ~std::uint64_t{0});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].channel, Channel::standardError);
+  EXPECT_EQ(messages[0].text, "Error: get_data() Invalid address(0x00000108).\n");
+}
+
+TEST(RegisterDump, ShortTableKeepsWhatWasRead) {
+  Parsed p = parse(table(3, {{0x10, 8}, {0x20, 8}}) + "\x01\x02\x03", le64(7) + le64(8));
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.messages[0].channel, Channel::standardOutput);
+  EXPECT_EQ(p.messages[0].text, "!!Err TABLE_NUMBER : 3  > ADDR_NUMBER:2!!\n");
+  EXPECT_EQ(p.dump.wordCount(), 2u);
+}
+
+TEST(RegisterDump, ShortDataNotedForEveryBlockThatNeedsIt) {
+  // The second block gets one whole word and a cut one; the third gets none.
+  Parsed p = parse(table(3, {{0x10, 8}, {0x20, 16}, {0x30, 8}}), le64(7) + le64(8) + "\x09\x09\x09");
+  ASSERT_EQ(p.messages.size(), 2u);
+  EXPECT_EQ(p.messages[0].text, "!!Err X/MCU_AT1.dat filesize is too small!!\n");
+  EXPECT_EQ(p.messages[1].text, p.messages[0].text);
+  EXPECT_EQ(p.dump.wordCount(), 2u);
+}
+
+TEST(RegisterDump, DegenerateTablesGiveEmptyDumps) {
+  for (const std::string& tableBytes : {std::string(), std::string("\x05\x00", 2), table(0, {}), table(-4, {})}) {
+    Parsed p = parse(tableBytes, le64(1));
+    EXPECT_EQ(p.dump.wordCount(), 0u);
+    EXPECT_TRUE(p.messages.empty());
+  }
+}
+
+}  // namespace
+}  // namespace krlog::ecc_record

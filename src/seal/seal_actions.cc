@@ -1,0 +1,130 @@
+#include "seal/seal_actions.h"
+
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "seal/atomic_file.h"
+#include "seal/table_text.h"
+#include "sealcheck/file_io.h"
+#include "sealcheck/seal_key.h"
+#include "sealcheck/sealed_format.h"
+#include "sealcheck/signature.h"
+
+namespace krlog::seal {
+namespace {
+
+constexpr std::size_t kMaxKeyFileSize = 4096;
+
+ToolOutcome failed(const std::string& what, const std::string& reason) {
+  return {"", "krlog_seal: " + what + ": " + reason + "\n", 1};
+}
+
+std::string identifierText(std::uint32_t identifier) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(identifier));
+  return text;
+}
+
+// Wipes a key file's bytes before they are freed.
+struct WipedFileBytes {
+  sealcheck::FileBytes file;
+  ~WipedFileBytes() {
+    if (file.size != 0) sodium_memzero(file.buffer.data(), file.size);
+  }
+};
+
+}  // namespace
+
+ToolOutcome runKeygen(const Command& command) {
+  if (!sealcheck::initialiseCrypto()) return failed("keygen", "cannot initialise the crypto library");
+  for (const std::string* path : {&command.secretKeyPath, &command.publicKeyPath}) {
+    if (::access(path->c_str(), F_OK) == 0) return failed(*path, "already exists; not overwritten");
+  }
+  sealcheck::SecretKey secretKey;
+  sealcheck::generateKeyPair(secretKey);
+  std::string secretText = sealcheck::formatSecretKeyFile(secretKey);
+  const std::string secretError = writeFileAtomically(command.secretKeyPath, sealcheck::textBytes(secretText),
+                                                      S_IRUSR | S_IWUSR, ExistingFile::keep);
+  sodium_memzero(secretText.data(), secretText.size());
+  if (!secretError.empty()) return failed(command.secretKeyPath, secretError);
+
+  const sealcheck::PublicKey publicKey = sealcheck::publicKeyOf(secretKey);
+  const std::string publicError =
+      writeFileAtomically(command.publicKeyPath, sealcheck::textBytes(sealcheck::formatPublicKeyFile(publicKey)),
+                          underUmask(0644), ExistingFile::keep);
+  if (!publicError.empty()) {
+    // A secret key without its public half is of no use; take it back.
+    ::unlink(command.secretKeyPath.c_str());
+    return failed(command.publicKeyPath, publicError);
+  }
+  return {"krlog_seal: wrote secret key " + command.secretKeyPath + " and public key " + command.publicKeyPath +
+              "\n",
+          "", 0};
+}
+
+ToolOutcome runSeal(const Command& command) {
+  if (!sealcheck::initialiseCrypto()) return failed("seal", "cannot initialise the crypto library");
+  sealcheck::SecretKey secretKey;
+  {
+    const WipedFileBytes keyFile{sealcheck::readWholeFile(command.secretKeyPath.c_str(), kMaxKeyFileSize)};
+    if (keyFile.file.refusal != sealcheck::Refusal::none) {
+      return failed(command.secretKeyPath,
+                    keyFile.file.refusal == sealcheck::Refusal::fileTooLarge
+                        ? "not a secret key file"
+                        : sealcheck::describeRefusal(keyFile.file.refusal, keyFile.file.sysError));
+    }
+    if (!sealcheck::parseSecretKeyFile(sealcheck::bytesText(keyFile.file.bytes()), secretKey)) {
+      return failed(command.secretKeyPath, "not a secret key file");
+    }
+  }
+
+  const std::size_t contentLimit =
+      sealcheck::kMaxSealedFileSize - sealcheck::kSealHeaderSize - command.tag.size() - sealcheck::kSignatureSize;
+  const sealcheck::FileBytes input = sealcheck::readWholeFile(command.inputPath.c_str(), contentLimit);
+  if (input.refusal != sealcheck::Refusal::none) {
+    return failed(command.inputPath, input.refusal == sealcheck::Refusal::fileTooLarge
+                                         ? "larger than " + std::to_string(contentLimit) + " bytes"
+                                         : sealcheck::describeRefusal(input.refusal, input.sysError));
+  }
+  if (const std::string notText = checkTableText(input.bytes()); !notText.empty()) {
+    return failed(command.inputPath, notText);
+  }
+  const std::optional<std::vector<std::uint8_t>> sealed =
+      sealcheck::sealContent(secretKey, command.identifier, command.tag, input.bytes());
+  if (!sealed) return failed("seal", "bad TAG");
+  const std::string writeError =
+      writeFileAtomically(command.outputPath, *sealed, underUmask(0644), ExistingFile::replace);
+  if (!writeError.empty()) return failed(command.outputPath, writeError);
+  return {"", "", 0};
+}
+
+ToolOutcome runVerify(const Command& command) {
+  if (!sealcheck::initialiseCrypto()) return failed("verify", "cannot initialise the crypto library");
+  const sealcheck::FileBytes keyFile = sealcheck::readWholeFile(command.publicKeyPath.c_str(), kMaxKeyFileSize);
+  if (keyFile.refusal != sealcheck::Refusal::none && keyFile.refusal != sealcheck::Refusal::fileTooLarge) {
+    return failed(command.publicKeyPath, sealcheck::describeRefusal(keyFile.refusal, keyFile.sysError));
+  }
+  const std::optional<sealcheck::PublicKey> publicKey =
+      sealcheck::parsePublicKeyFile(sealcheck::bytesText(keyFile.bytes()));
+  if (!publicKey) return failed(command.publicKeyPath, "not a public key file");
+
+  const sealcheck::FileBytes sealed =
+      sealcheck::readWholeFile(command.inputPath.c_str(), sealcheck::kMaxSealedFileSize);
+  if (sealed.refusal != sealcheck::Refusal::none) {
+    return failed(command.inputPath, sealcheck::describeRefusal(sealed.refusal, sealed.sysError));
+  }
+  const sealcheck::Verdict verdict =
+      sealcheck::verifySealed(sealed.bytes(), command.identifier, command.tag, *publicKey);
+  if (verdict.refusal != sealcheck::Refusal::none) {
+    return failed(command.inputPath, sealcheck::describeRefusal(verdict.refusal));
+  }
+  return {command.inputPath + ": verified, identifier " + identifierText(command.identifier) + ", tag " +
+              command.tag + ", " + std::to_string(verdict.content.size()) + " content bytes\n",
+          "", 0};
+}
+
+}  // namespace krlog::seal

@@ -1,0 +1,136 @@
+#include "sealcheck/file_io.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace krlog::sealcheck {
+namespace {
+
+constexpr std::size_t kFirstReadCapacity = std::size_t{64} << 10;
+constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+UniqueFd::~UniqueFd() { close(); }
+
+int UniqueFd::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int UniqueFd::close() {
+  if (fd_ < 0) return 0;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+ByteBuffer::~ByteBuffer() { release(); }
+
+void ByteBuffer::release() {
+  if (data_ != nullptr) ::munmap(data_, capacity_);
+  data_ = nullptr;
+  capacity_ = 0;
+}
+
+bool ByteBuffer::reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return true;
+  const std::size_t pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t rounded = (capacity + pageSize - 1) / pageSize * pageSize;
+  void* grown = data_ == nullptr
+                    ? ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                    : ::mremap(data_, capacity_, rounded, MREMAP_MAYMOVE);
+  if (grown == MAP_FAILED) return false;
+  if (rounded >= kHugePageSize) static_cast<void>(::madvise(grown, rounded, MADV_HUGEPAGE));
+  data_ = static_cast<std::uint8_t*>(grown);
+  capacity_ = rounded;
+  return true;
+}
+
+FileBytes readWholeFile(const char* path, std::size_t limit) {
+  FileBytes file;
+  const auto refuse = [&file](Refusal refusal, int sysError) {
+    file.refusal = refusal;
+    file.sysError = sysError;
+    file.buffer.release();
+    file.size = 0;
+    return std::move(file);
+  };
+  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
+    return errno == ENOENT ? refuse(Refusal::fileMissing, 0) : refuse(Refusal::fileUnreadable, errno);
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return refuse(Refusal::fileUnreadable, errno);
+  if (S_ISDIR(info.st_mode)) return refuse(Refusal::fileUnreadable, EISDIR);
+  // A regular file's size is known up front; one byte more tells whether it
+  // grew while being read. Other files grow the buffer as they are read.
+  std::size_t wanted = kFirstReadCapacity;
+  if (S_ISREG(info.st_mode)) {
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    if (fileSize > limit) return refuse(Refusal::fileTooLarge, 0);
+    wanted = static_cast<std::size_t>(fileSize) + 1;
+  }
+  // Reading stops one byte past the limit: enough to know it was passed.
+  const std::size_t readLimit = limit + 1;
+  if (!file.buffer.reserve(std::min(wanted, readLimit))) return refuse(Refusal::outOfMemory, 0);
+  for (;;) {
+    const std::size_t room = std::min(file.buffer.capacity(), readLimit);
+    if (file.size == room) {
+      if (room == readLimit) return refuse(Refusal::fileTooLarge, 0);
+      if (!file.buffer.reserve(std::min(room * 2, readLimit))) return refuse(Refusal::outOfMemory, 0);
+      continue;
+    }
+    const ssize_t got = ::read(fd.get(), file.buffer.data() + file.size, room - file.size);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return refuse(Refusal::fileUnreadable, errno);
+    }
+    file.size += static_cast<std::size_t>(got);
+  }
+  return file;
+}
+
+int writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const std::size_t piece = std::min(bytes.size(), kWriteChunk);
+    const ssize_t written = ::write(fd, bytes.data(), piece);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace krlog::sealcheck

@@ -1,0 +1,81 @@
+#include "sealcheck/print_verified.h"
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "sealcheck/file_io.h"
+#include "sealcheck/seal_key.h"
+#include "sealcheck/signature.h"
+
+namespace krlog::sealcheck {
+namespace {
+
+// Key files are one short line; anything bigger is not a key file.
+constexpr std::size_t kMaxKeyFileSize = 4096;
+
+void reportRefusal(int errFd, std::string_view what, Refusal refusal, int sysError) {
+  std::string line = "sealcheck: ";
+  line += what;
+  line += ": ";
+  line += describeRefusal(refusal, sysError);
+  line += '\n';
+  static_cast<void>(writeAll(errFd, textBytes(line)));
+}
+
+Refusal keyFileRefusal(Refusal fileRefusal) {
+  switch (fileRefusal) {
+    case Refusal::fileMissing:
+      return Refusal::keyFileMissing;
+    case Refusal::fileTooLarge:
+      return Refusal::badKeyFile;
+    case Refusal::outOfMemory:
+      return Refusal::outOfMemory;
+    default:
+      return Refusal::keyFileUnreadable;
+  }
+}
+
+}  // namespace
+
+bool printVerifiedFile(std::uint32_t identifier, const char* tag, const char* path, const char* keyPath,
+                       int outFd, int errFd) {
+  if (path == nullptr || tag == nullptr) {
+    reportRefusal(errFd, path == nullptr ? "(no path)" : path, Refusal::fileMissing, 0);
+    return false;
+  }
+  if (!initialiseCrypto()) {
+    reportRefusal(errFd, path, Refusal::outOfMemory, 0);
+    return false;
+  }
+  const FileBytes keyFile = readWholeFile(keyPath, kMaxKeyFileSize);
+  if (keyFile.refusal != Refusal::none) {
+    reportRefusal(errFd, keyPath, keyFileRefusal(keyFile.refusal), keyFile.sysError);
+    return false;
+  }
+  const std::optional<PublicKey> trustedKey = parsePublicKeyFile(
+      bytesText(keyFile.bytes()));
+  if (!trustedKey) {
+    reportRefusal(errFd, keyPath, Refusal::badKeyFile, 0);
+    return false;
+  }
+  const FileBytes sealed = readWholeFile(path, kMaxSealedFileSize);
+  if (sealed.refusal != Refusal::none) {
+    reportRefusal(errFd, path, sealed.refusal, sealed.sysError);
+    return false;
+  }
+  const Verdict verdict = verifySealed(sealed.bytes(), identifier, tag, *trustedKey);
+  if (verdict.refusal != Refusal::none) {
+    reportRefusal(errFd, path, verdict.refusal, 0);
+    return false;
+  }
+  const int writeError = writeAll(outFd, verdict.content);
+  if (writeError != 0) {
+    reportRefusal(errFd, path, Refusal::writeFailed, writeError);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace krlog::sealcheck

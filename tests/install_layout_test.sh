@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary DESTDIR and checks that every file
+# lands at its fixed path and that the reader finds the signature library
+# through its RUNPATH.
+#   install_layout_test.sh CMAKE BUILD_DIR
+set -euo pipefail
+cmake=$1
+build=$2
+dest=$(mktemp -d "${TMPDIR:-/tmp}/krlog-install-XXXXXX")
+trap 'rm -rf "$dest"' EXIT
+
+DESTDIR=$dest "$cmake" --install "$build" >/dev/null
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+for program in \
+    /opt/orv/kr3/kdm/analysis/bin/krlog_analysis \
+    /opt/orv/kr3/kdm/analysis/bin/krlog_analysis_sub \
+    /opt/orv/kr3/kdm/bin/krlog_ecc_record \
+    /opt/orv/kr3/kdm/bin/krlog_ecc_summary \
+    /opt/orv/kr3/kdm/bin/krlog_seal; do
+  [ -f "$dest$program" ] && [ -x "$dest$program" ] || fail "no executable $program"
+done
+library=/opt/orv/kr3/lib/libsealcheck.so
+[ -f "$dest$library" ] || fail "no $library"
+
+reader=$dest/opt/orv/kr3/kdm/analysis/bin/krlog_analysis_sub
+if [ -f "$reader" ]; then
+  dynamic=$(readelf -d "$reader")
+  grep -q 'NEEDED.*\[libsealcheck\.so' <<<"$dynamic" || fail "reader does not link libsealcheck.so"
+  runpath=$(sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p' <<<"$dynamic")
+  tr ':' '\n' <<<"$runpath" | grep -qx '/opt/orv/kr3/lib' || fail "reader RUNPATH '$runpath' does not name /opt/orv/kr3/lib"
+fi
+
+# Nothing may land outside the three installation roots.
+stray=$(cd "$dest" && find . -type f | grep -v -e '^\./opt/orv/kr3/' -e '^\./etc/opt/orv/kr3/' -e '^\./var/opt/orv/kr3/' || true)
+[ -z "$stray" ] || fail "files outside the installation roots: $stray"
+
+[ "$status" = 0 ] && echo "install layout ok"
+exit "$status"

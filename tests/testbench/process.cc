@@ -1,0 +1,257 @@
+#include "tests/testbench/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace krlog::testbench::detail {
+namespace {
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  ~UniqueFd() { reset(); }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  UniqueFd read;
+  UniqueFd write;
+};
+
+Pipe makePipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  return {UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+// A started child; killed (with its process group) and reaped if it is still
+// around when the owner goes away.
+class ChildProcess {
+ public:
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess() {
+    if (!reaped_) {
+      kill();
+      wait(true);
+    }
+  }
+  void kill() const {
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
+  }
+  // Returns true once the child has been reaped; `status_` then holds its status.
+  bool wait(bool block) {
+    if (reaped_) return true;
+    int status = 0;
+    pid_t got;
+    do {
+      got = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == pid_) {
+      reaped_ = true;
+      status_ = status;
+    }
+    return reaped_;
+  }
+  int status() const { return status_; }
+
+ private:
+  pid_t pid_;
+  bool reaped_ = false;
+  int status_ = 0;
+};
+
+std::vector<char*> cStrings(const std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (const std::string& text : texts) out.push_back(const_cast<char*>(text.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+// In the child: report a failed set-up step on standard error and give up.
+[[noreturn]] void childFail(const char* step, const std::string& detail) {
+  std::string message = "testbench: " + std::string(step) + " " + detail + ": " + std::strerror(errno) + "\n";
+  ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+  (void)ignored;
+  ::_exit(125);
+}
+
+[[noreturn]] void childMain(const ChildSpec& spec, int inFd, int outFd, int errFd, char* const* argv,
+                            char* const* envp) {
+  ::setpgid(0, 0);
+  if (::dup2(outFd, STDOUT_FILENO) < 0 || ::dup2(errFd, STDERR_FILENO) < 0 || ::dup2(inFd, STDIN_FILENO) < 0) {
+    ::_exit(125);
+  }
+  // The test process ignores SIGPIPE; the program must start with the usual
+  // dispositions and no blocked signals.
+  ::signal(SIGPIPE, SIG_DFL);
+  ::signal(SIGCHLD, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  if (spec.privateMounts) {
+    if (::unshare(CLONE_NEWNS) != 0) childFail("unshare", "CLONE_NEWNS");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) childFail("make private", "/");
+    for (const BindMount& m : spec.mounts) {
+      unsigned long flags = MS_BIND | (m.recursive ? MS_REC : 0);
+      if (::mount(m.source.c_str(), m.target.c_str(), nullptr, flags, nullptr) != 0) {
+        childFail("bind", m.source + " -> " + m.target);
+      }
+    }
+  }
+  if (::chdir(spec.cwd.c_str()) != 0) childFail("chdir", spec.cwd);
+  ::execve(argv[0], argv, envp);
+  childFail("execve", argv[0]);
+}
+
+void appendRead(int fd, std::string& sink, bool& open) {
+  char buffer[65536];
+  ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n > 0) {
+    sink.append(buffer, static_cast<std::size_t>(n));
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    open = false;
+  }
+}
+
+void drainDatagrams(int fd, std::vector<std::string>& sink) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0) return;
+    sink.emplace_back(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> baseEnvironment() {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  return env;
+}
+
+RunResult runChild(const ChildSpec& spec) {
+  if (spec.argv.empty()) throw std::invalid_argument("run: empty argument list");
+  static const bool sigpipeIgnored = [] {
+    ::signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  (void)sigpipeIgnored;
+
+  Pipe out = makePipe();
+  Pipe err = makePipe();
+  Pipe in;
+  if (spec.input) {
+    in = makePipe();
+  } else {
+    in.read.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!in.read) throw std::runtime_error(std::string("open /dev/null: ") + std::strerror(errno));
+  }
+  std::vector<char*> argv = cStrings(spec.argv);
+  std::vector<char*> envp = cStrings(spec.environment);
+
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid == 0) childMain(spec, in.read.get(), out.write.get(), err.write.get(), argv.data(), envp.data());
+
+  ChildProcess child(pid);
+  out.write.reset();
+  err.write.reset();
+  in.read.reset();
+  if (in.write) ::fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
+  if (spec.input && spec.input->empty()) in.write.reset();
+
+  RunResult result;
+  std::size_t inputSent = 0;
+  bool outOpen = true, errOpen = true;
+  const auto deadline = std::chrono::steady_clock::now() + spec.timeout;
+  while (outOpen || errOpen || !child.wait(false)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      child.kill();
+      result.timedOut = true;
+      break;
+    }
+    pollfd fds[4];
+    nfds_t count = 0;
+    auto watch = [&](int fd, short events) {
+      fds[count] = {fd, events, 0};
+      return static_cast<int>(count++);
+    };
+    const int outSlot = outOpen ? watch(out.read.get(), POLLIN) : -1;
+    const int errSlot = errOpen ? watch(err.read.get(), POLLIN) : -1;
+    const int inSlot = in.write ? watch(in.write.get(), POLLOUT) : -1;
+    const int logSlot = spec.syslogSocket >= 0 ? watch(spec.syslogSocket, POLLIN) : -1;
+    // Once both pipes are closed only the child's exit is awaited: poll briefly.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    const int pollMs = (outOpen || errOpen) ? static_cast<int>(std::min<long long>(left, 200)) : 10;
+    if (::poll(fds, count, pollMs) < 0 && errno != EINTR) {
+      child.kill();  // cannot watch it any more; do not wait for it forever
+      break;
+    }
+
+    if (outSlot >= 0 && fds[outSlot].revents) appendRead(out.read.get(), result.out, outOpen);
+    if (errSlot >= 0 && fds[errSlot].revents) appendRead(err.read.get(), result.err, errOpen);
+    if (logSlot >= 0 && fds[logSlot].revents) drainDatagrams(spec.syslogSocket, result.syslog);
+    if (inSlot >= 0 && fds[inSlot].revents) {
+      ssize_t n = ::write(in.write.get(), spec.input->data() + inputSent, spec.input->size() - inputSent);
+      if (n > 0) inputSent += static_cast<std::size_t>(n);
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || inputSent == spec.input->size()) in.write.reset();
+    }
+  }
+  child.wait(true);
+  if (spec.syslogSocket >= 0) drainDatagrams(spec.syslogSocket, result.syslog);
+  const int status = child.status();
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+void runOnHost(const std::vector<std::string>& argv) {
+  ChildSpec spec;
+  spec.argv = argv;
+  spec.environment = baseEnvironment();
+  RunResult result = runChild(spec);
+  if (result.status != 0) {
+    std::string command;
+    for (const std::string& word : argv) command += (command.empty() ? "" : " ") + word;
+    throw std::runtime_error("command failed: " + command + "\n" + result.err + result.out);
+  }
+}
+
+}  // namespace krlog::testbench::detail

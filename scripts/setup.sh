@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsodium-dev
   tar bzip2 xz-utils gzip util-linux coreutils
-  scdoc man-db lintian
+  scdoc man-db lintian dpkg-dev file
 )
 
 missing=()

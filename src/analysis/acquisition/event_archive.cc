@@ -44,7 +44,7 @@ StageOutcome archiveMissing(const AnalysisState& state) {
 }
 
 // The first directory entry whose name matches, in the system's order.
-std::optional<std::string> firstMatchingEntry(DIR* dir, const CompiledPattern& pattern) {
+std::optional<std::string> firstMatchingEntry(DIR* dir, const ExtendedRegex& pattern) {
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (pattern.matches(name)) return name;
@@ -126,7 +126,7 @@ StageOutcome findEventArchive(AnalysisState& state) {
   {
     std::unique_ptr<DIR, DirCloser> dir(opendir(state.summary.dataDirectory.c_str()));
     if (!dir) return dataDirectoryError(state);
-    std::optional<CompiledPattern> pattern = CompiledPattern::compile(state.archivePattern);
+    std::optional<ExtendedRegex> pattern = ExtendedRegex::compile(state.archivePattern);
     if (!pattern) return failure({});
     archiveName = firstMatchingEntry(dir.get(), *pattern);
   }

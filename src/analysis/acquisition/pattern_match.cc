@@ -8,19 +8,19 @@ constexpr std::string_view kMetacharacters = "\\.[]()*+?{}|^$";
 constexpr std::size_t kSubMatchSlots = 3;
 }  // namespace
 
-std::optional<CompiledPattern> CompiledPattern::compile(const std::string& pattern) {
+std::optional<ExtendedRegex> ExtendedRegex::compile(const std::string& pattern) {
   auto regex = std::make_unique<regex_t>();
   if (regcomp(regex.get(), pattern.c_str(), REG_EXTENDED) != 0) return std::nullopt;
-  return CompiledPattern(std::unique_ptr<regex_t, RegexFree>(regex.release()));
+  return ExtendedRegex(std::unique_ptr<regex_t, RegexFree>(regex.release()));
 }
 
-bool CompiledPattern::matches(const std::string& text) const {
+bool ExtendedRegex::matches(const std::string& text) const {
   regmatch_t positions[kSubMatchSlots];
   return regexec(regex_.get(), text.c_str(), kSubMatchSlots, positions, 0) == 0;
 }
 
 int matchPattern(const std::string& text, const std::string& pattern) {
-  std::optional<CompiledPattern> compiled = CompiledPattern::compile(pattern);
+  std::optional<ExtendedRegex> compiled = ExtendedRegex::compile(pattern);
   if (!compiled) return kPatternDoesNotCompile;
   return compiled->matches(text) ? 0 : REG_NOMATCH;
 }

@@ -10,10 +10,10 @@
 namespace krlog::analysis {
 
 // A POSIX extended regular expression (case-sensitive), compiled once.
-class CompiledPattern {
+class ExtendedRegex {
  public:
   // Nothing when the pattern does not compile.
-  static std::optional<CompiledPattern> compile(const std::string& pattern);
+  static std::optional<ExtendedRegex> compile(const std::string& pattern);
 
   bool matches(const std::string& text) const;
 
@@ -24,7 +24,7 @@ class CompiledPattern {
       delete regex;
     }
   };
-  explicit CompiledPattern(std::unique_ptr<regex_t, RegexFree> regex) : regex_(std::move(regex)) {}
+  explicit ExtendedRegex(std::unique_ptr<regex_t, RegexFree> regex) : regex_(std::move(regex)) {}
   std::unique_ptr<regex_t, RegexFree> regex_;
 };
 

@@ -57,7 +57,8 @@ TEST(ParseViewerLine, EdgesOfTheLineLayout) {
 
   EXPECT_EQ(fixture::parsedRow(",,,,,,,,,,,,,").cpuid, "");
   // Commas only, more than one chunk of them: every field empty.
-  const EccRowView commas = fixture::parsedRow(std::string(40, ','));
+  const std::string commaLine(40, ',');
+  const EccRowView commas = fixture::parsedRow(commaLine);
   EXPECT_EQ(commas.date, "");
   EXPECT_EQ(commas.location, ",,,,");
   EXPECT_EQ(commas.mask, 0);

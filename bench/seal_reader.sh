@@ -61,46 +61,41 @@ sealed="$work/table.sealed"
   exit 1
 }
 
-now_ns() { date +%s%N; }
-time_reader() {
-  local start end
-  start=$(now_ns)
-  "$reader" "$identifier" "$tag" "$sealed" >/dev/null
-  end=$(now_ns)
-  echo $(((end - start) / 1000))
-}
-time_sha() {
-  local start end
-  start=$(now_ns)
-  sha512sum "$sealed" >/dev/null
-  end=$(now_ns)
-  echo $(((end - start) / 1000))
+# One timed run: prints "WALL_US CPU_US" (CPU is user plus system time).
+timed() {
+  local TIMEFORMAT='%3R %3U %3S' line
+  line=$({ time "$@" >/dev/null 2>/dev/null; } 2>&1)
+  awk '{ printf "%d %d\n", $1 * 1000000, ($2 + $3) * 1000000 }' <<<"$line"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+column() { printf '%s\n' "${@:2}" | awk -v c="$1" '{ print $c }'; }
 
 cat "$sealed" >/dev/null  # into the page cache
-reader_us=()
-sha_us=()
+reader_runs=()
+sha_runs=()
 for ((round = 0; round < rounds; round++)); do
   if ((round % 2 == 0)); then
-    reader_us+=("$(time_reader)")
-    sha_us+=("$(time_sha)")
+    reader_runs+=("$(timed "$reader" "$identifier" "$tag" "$sealed")")
+    sha_runs+=("$(timed sha512sum "$sealed")")
   else
-    sha_us+=("$(time_sha)")
-    reader_us+=("$(time_reader)")
+    sha_runs+=("$(timed sha512sum "$sealed")")
+    reader_runs+=("$(timed "$reader" "$identifier" "$tag" "$sealed")")
   fi
 done
-reader_median=$(printf '%s\n' "${reader_us[@]}" | median)
-sha_median=$(printf '%s\n' "${sha_us[@]}" | median)
+reader_wall=$(column 1 "${reader_runs[@]}" | median)
+sha_wall=$(column 1 "${sha_runs[@]}" | median)
+reader_cpu=$(column 2 "${reader_runs[@]}" | median)
+sha_cpu=$(column 2 "${sha_runs[@]}" | median)
 size_bytes=$(stat -c %s "$sealed")
 
-echo "sealed table: $size_bytes bytes, $rounds rounds, medians"
-awk -v r="$reader_median" -v s="$sha_median" -v rr="${reader_us[*]}" -v sr="${sha_us[*]}" 'BEGIN {
-  printf "  krlog_analysis_sub > /dev/null  %8.1f ms   (runs, us: %s)\n", r / 1000, rr
-  printf "  sha512sum                       %8.1f ms   (runs, us: %s)\n", s / 1000, sr
+echo "sealed table: $size_bytes bytes, $rounds rounds each, medians (wall clock; CPU = user + system)"
+awk -v rw="$reader_wall" -v sw="$sha_wall" -v rc="$reader_cpu" -v sc="$sha_cpu" 'BEGIN {
+  printf "  krlog_analysis_sub > /dev/null  wall %7.1f ms  CPU %7.1f ms\n", rw / 1000, rc / 1000
+  printf "  sha512sum                       wall %7.1f ms  CPU %7.1f ms\n", sw / 1000, sc / 1000
+  printf "  CPU ratio reader / sha512sum: %.3f\n", rc / sc
 }'
-ratio=$(awk -v r="$reader_median" -v s="$sha_median" 'BEGIN { printf "%.3f", r / s }')
-echo "  ratio reader / sha512sum: $ratio (allowed: $max_ratio)"
+ratio=$(awk -v r="$reader_wall" -v s="$sha_wall" 'BEGIN { printf "%.3f", r / s }')
+echo "  wall ratio reader / sha512sum: $ratio (allowed: $max_ratio)"
 if awk -v q="$ratio" -v m="$max_ratio" 'BEGIN { exit !(q > m) }'; then
   echo "bench: ratio above $max_ratio" >&2
   exit 1

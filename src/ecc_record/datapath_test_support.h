@@ -3,10 +3,13 @@
 // Helpers for the data path decoder tests: a register map that builds a dump,
 // and one decoder run reduced to its row's unit columns.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ecc_record/decoder_test_support.h"
@@ -57,6 +60,30 @@ inline RowRun runRow(UnitDecodeFn decode, std::uint32_t errorCode, const Registe
   // The identity columns are empty: the row starts after their four commas.
   std::string row = formatEccRow(run.record).substr(4);
   return RowRun{std::move(run.status), std::move(row), std::move(run.record), std::move(run.messages)};
+}
+
+// The decoder writes this row (UNIT through CNT) and reads no register that
+// the map lacks.
+inline void expectRow(UnitDecodeFn decode, std::uint32_t errorCode, const Registers& registers, std::string_view row) {
+  const RowRun run = runRow(decode, errorCode, registers);
+  ASSERT_FALSE(run.status.failed()) << run.status.message().text;
+  EXPECT_EQ(run.row, row);
+  for (const Message& message : run.messages) ADD_FAILURE() << "read a missing register: " << message.text;
+}
+
+// A named register map and the row expected from it.
+struct RowCase {
+  const char* name;
+  Registers registers;
+  const char* row;  // UNIT through CNT
+};
+
+template <std::size_t N>
+void expectRows(UnitDecodeFn decode, std::uint32_t errorCode, const RowCase (&cases)[N]) {
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectRow(decode, errorCode, c.registers, c.row);
+  }
 }
 
 // Register values by bits counted from the least significant end.

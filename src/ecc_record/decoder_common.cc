@@ -15,19 +15,7 @@
 namespace krlog::ecc_record {
 namespace {
 
-using datapath::applyCounterByte;
-using datapath::applyFill;
-using datapath::bits;
-using datapath::bitsOfByte;
-using datapath::byte;
-using datapath::bytes;
-using datapath::counterByte;
-using datapath::Field;
-using datapath::fill;
-using datapath::Fill;
-using datapath::put;
-using datapath::putAt;
-using datapath::RegisterWindow;
+using namespace datapath;
 
 // Bit numbers in this file count from the least significant end (bit 0
 // lowest); bytes B0 (bits 63..56) to B7 (bits 7..0). Fills are read in the
@@ -46,9 +34,12 @@ struct LlcPathEntry {
   Fill fill;
 };
 constexpr std::array<LlcPathEntry, 2> kLlcPathEntries{{
-    {X0, 55, "D", fill({put(Field::pos, 0, bits(X1, 49, 48)), put(Field::synd, 0, bits(X1, 47, 39))},
+    {X0, 55, "D", fill({put(Field::pos, 0, bits(X1, 49, 48)),
+                        put(Field::synd, 0, bits(X1, 47, 39))},
                        counterByte(X1, 0))},
-    {X2, 60, "M", fill({put(Field::pos, 0, bits(X3, 52, 48)), put(Field::synd, 1, byte(X3, 2))}, counterByte(X3, 0))},
+    {X2, 60, "M", fill({put(Field::pos, 0, bits(X3, 52, 48)),
+                        put(Field::synd, 1, byte(X3, 2))},
+                       counterByte(X3, 0))},
 }};
 
 void decodeLlcPath(const RegisterReader& rd, unsigned bank, EccRecord& record) {
@@ -78,11 +69,14 @@ struct McuPathKind {
   Fill fill;
 };
 constexpr std::array<McuPathKind, 2> kMcuPathKinds{{
-    {63, fill({put(Field::pos, 0, bits(Z2, 55, 52)), put(Field::adr, 2, bits(Z0, 55, 47)),
+    {63, fill({put(Field::pos, 0, bits(Z2, 55, 52)),
+               put(Field::adr, 2, bits(Z0, 55, 47)),
                put(Field::synd, 1, byte(Z1, 0))},
               counterByte(Z0, 0))},
     // ADR = Z0.B5 × 2.
-    {62, fill({put(Field::pos, 0, byte(Z2, 2)), putAt(Field::adr, 1, byte(Z0, 5)), put(Field::synd, 1, byte(Z1, 1))},
+    {62, fill({put(Field::pos, 0, byte(Z2, 2)),
+               putAt(Field::adr, 1, byte(Z0, 5)),
+               put(Field::synd, 1, byte(Z1, 1))},
               counterByte(Z0, 4))},
 }};
 
@@ -146,15 +140,13 @@ constexpr unsigned kPeuEntryCount = 8;
 constexpr std::uint32_t kPeuNoEntryData = 0x805439F8;
 constexpr std::uint32_t kPeuEntryCounter = 0x80543980;     // O, counter byte B7
 constexpr std::uint32_t M = 0x0, N = 0x8;
-constexpr Fill kPeuEntryFill = fill({
-    put(Field::synd, 1, byte(M, 1)),
-    put(Field::adr, 2, bitsOfByte(M, 2, 3, 0)),
-    put(Field::adr, 3, byte(M, 3)),
-    put(Field::ecc, 1, byte(M, 5)),
-    put(Field::data0, 6, bitsOfByte(M, 6, 5, 0)),
-    put(Field::data0, 7, byte(M, 7)),
-    put(Field::data1, 0, bytes(N, 0, 6)),
-});
+constexpr Fill kPeuEntryFill = fill({put(Field::synd, 1, byte(M, 1)),
+                                     put(Field::adr, 2, bitsOfByte(M, 2, 3, 0)),
+                                     put(Field::adr, 3, byte(M, 3)),
+                                     put(Field::ecc, 1, byte(M, 5)),
+                                     put(Field::data0, 6, bitsOfByte(M, 6, 5, 0)),
+                                     put(Field::data0, 7, byte(M, 7)),
+                                     put(Field::data1, 0, bytes(N, 0, 6))});
 
 void decodePeuComplete(const RegisterReader& rd, EccRecord& record) {
   record.blk = "C";

@@ -8,24 +8,8 @@ namespace {
 using testing::bit;
 using testing::fieldAt;
 using testing::Registers;
+using testing::RowCase;
 using testing::runRow;
-
-struct RowCase {
-  const char* name;
-  std::uint32_t errorCode;
-  Registers registers;
-  const char* row;  // UNIT through CNT
-};
-
-void expectRows(const RowCase* begin, const RowCase* end) {
-  for (const RowCase* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->name);
-    const testing::RowRun run = runRow(decodeCommon, c->errorCode, c->registers);
-    ASSERT_FALSE(run.status.failed());
-    EXPECT_EQ(run.row, c->row);
-    EXPECT_TRUE(run.messages.empty());
-  }
-}
 
 TEST(CommonDecoder, LlcPath) {
   // Bank 10 (0x8A): X0..X3 at + 10 × 0x2000.
@@ -34,17 +18,17 @@ TEST(CommonDecoder, LlcPath) {
   const std::uint64_t dataEntry = fieldAt(56, 0x13) | fieldAt(48, 2) | fieldAt(39, 0x1A5);
   const std::uint64_t memoryEntry = fieldAt(56, 0x80) | fieldAt(48, 0xF5) | fieldAt(40, 0x5C);
   const RowCase cases[] = {
-      {"D: 9-bit syndrome", 0x8A, Registers(quiet).set(kX0, bit(55)).set(kX1, dataEntry),
+      {"D: 9-bit syndrome", Registers(quiet).set(kX0, bit(55)).set(kX1, dataEntry),
        "LLC10,D,02,00000000,01A5,00000000,0000000000000000,0000000000000000,0000,0,19\n"},
-      {"M, counter overflowed", 0x8A, Registers(quiet).set(kX2, bit(60)).set(kX3, memoryEntry),
+      {"M, counter overflowed", Registers(quiet).set(kX2, bit(60)).set(kX3, memoryEntry),
        "LLC10,M,15,00000000,005C,00000000,0000000000000000,0000000000000000,0000,1,128\n"},
-      {"D before M", 0x8A,
+      {"D before M",
        Registers(quiet).set(kX0, bit(55)).set(kX1, dataEntry).set(kX2, bit(60)).set(kX3, memoryEntry),
        "LLC10,D,02,00000000,01A5,00000000,0000000000000000,0000000000000000,0000,0,19\n"},
-      {"nothing logged", 0x8A, Registers(quiet).set(kX0, ~bit(55)).set(kX2, ~bit(60)),
+      {"nothing logged", Registers(quiet).set(kX0, ~bit(55)).set(kX2, ~bit(60)),
        "LLC10,LLCX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, 0x8A, cases);
 }
 
 TEST(CommonDecoder, McuPath) {
@@ -61,22 +45,22 @@ TEST(CommonDecoder, McuPath) {
                               .set(kZ1, 0xE1E2E3E4E5E6E7E8)
                               .set(kZ2, 0x00009C0000000000);
   const RowCase cases[] = {
-      {"first kind", 0x93, Registers(quiet).set(kY0, bit(63)).merge(kind0),
+      {"first kind", Registers(quiet).set(kY0, bit(63)).merge(kind0),
        "MCU3,20,0A,000001B3,00E1,00000000,0000000000000000,0000000000000000,0000,0,34\n"},
-      {"second kind: address doubled, counter overflowed", 0x93, Registers(quiet).set(kY0, bit(62)).merge(kind1),
+      {"second kind: address doubled, counter overflowed", Registers(quiet).set(kY0, bit(62)).merge(kind1),
        "MCU3,21,9C,00000186,00E2,00000000,0000000000000000,0000000000000000,0000,1,128\n"},
-      {"first kind before the second", 0x93, Registers(quiet).set(kY0, bit(63) | bit(62)).merge(kind0),
+      {"first kind before the second", Registers(quiet).set(kY0, bit(63) | bit(62)).merge(kind0),
        "MCU3,20,0A,000001B3,00E1,00000000,0000000000000000,0000000000000000,0000,0,34\n"},
-      {"masked first kind gives way to the second", 0x93,
+      {"masked first kind gives way to the second",
        Registers(quiet).set(kY0, bit(63) | bit(62)).set(kY1, bit(63)).merge(kind1),
        "MCU3,21,9C,00000186,00E2,00000000,0000000000000000,0000000000000000,0000,1,128\n"},
-      {"masked channel 0 skipped", 0x93,
+      {"masked channel 0 skipped",
        Registers(quiet).set(0x80557090, bit(63)).set(0x805570B0, bit(63)).set(kY0, bit(63)).merge(kind0),
        "MCU3,20,0A,000001B3,00E1,00000000,0000000000000000,0000000000000000,0000,0,34\n"},
-      {"nothing logged", 0x93, quiet,
+      {"nothing logged", quiet,
        "MCU3,MCUX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, 0x93, cases);
 }
 
 constexpr std::uint32_t kP0 = 0x80543000, kP1 = 0x80541008, kP2 = 0x80542418, kP3 = 0x80541808;
@@ -120,19 +104,19 @@ TEST(CommonDecoder, PeuPath) {
   Registers entries = Registers().set(0x805439F8, 0xC0C1C2C3C4C5C6C7).set(0x80543980, 0x85);
   for (std::uint32_t j = 0; j < 8; ++j) entries.set(0x80543900 + 0x10 * j, ~bit(56));
   const RowCase cases[] = {
-      {"completion entry 3", 0x98,
+      {"completion entry 3",
        Registers(quiet).set(kP2, bit(0)).merge(entries)
            .set(0x80543930, 0x01A1F2A3FFA5E6A7).set(0x80543938, 0xB0B1B2B3B4B5B6B7).set(0x80543980, 0x33),
        "PEU,C,03,000002A3,00A1,00000000,00000000000026A7,B0B1B2B3B4B5B600,00A5,0,51\n"},
-      {"completion without a flagged entry", 0x98, Registers(quiet).set(kP2, bit(0)).merge(entries),
+      {"completion without a flagged entry", Registers(quiet).set(kP2, bit(0)).merge(entries),
        "PEU,C,0F,00000000,0000,00000000,0000000000000000,C0C1C2C3C4C5C600,0000,1,128\n"},
-      {"transmit before completion", 0x98,
+      {"transmit before completion",
        Registers(quiet).set(kP0, bit(63)).set(kP2, bit(0)).set(kK1, 0).set(kK2, 0).set(0x80543018, 0x18),
        "PEU,T,0F,00000000,00FF,00000000,0000000000000000,0000000000000018,0000,0,0\n"},
-      {"both masked", 0x98, Registers().set(kP0, bit(63)).set(kP1, bit(0)).set(kP2, bit(0)).set(kP3, bit(0)),
+      {"both masked", Registers().set(kP0, bit(63)).set(kP1, bit(0)).set(kP2, bit(0)).set(kP3, bit(0)),
        "PEU,PEUX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, 0x98, cases);
 }
 
 TEST(CommonDecoder, UnitByErrorCode) {

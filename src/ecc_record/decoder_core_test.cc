@@ -7,6 +7,7 @@ namespace {
 
 using testing::bit;
 using testing::Registers;
+using testing::RowCase;
 using testing::runRow;
 
 // Core 0's twelve registers.
@@ -16,54 +17,44 @@ constexpr std::uint32_t kR1 = 0x804000D8, kR2 = 0x80400080, kR3 = 0x80400670, kR
 
 Registers core0() { return Registers().quiet({kR1, kR2, kR3, kR4, kR5, kR6, kR7, kR8, kR9, kR10, kR11, kR12}); }
 
-struct RowCase {
-  const char* name;
-  std::uint32_t errorCode;
-  Registers registers;
-  const char* row;  // UNIT through CNT
-};
-
 TEST(CoreDecoder, CasesInOrder) {
   const RowCase cases[] = {
-      {"array checker wins over a status bit", 0x68,
+      {"array checker wins over a status bit",
        core0().set(kR9, 0x1200050000000000).set(kR1, bit(63)).set(kR10, 0xFF),
        "CORE00,A,00,00000000,0000,00000012,0000000000000000,0000000000000000,0000,0,5\n"},
-      {"array counter overflowed", 0x68, core0().set(kR9, 0x0100850000000000),
+      {"array counter overflowed", core0().set(kR9, 0x0100850000000000),
        "CORE00,A,00,00000000,0000,00000001,0000000000000000,0000000000000000,0000,1,128\n"},
-      {"parity checker wins over a status bit", 0x68,
+      {"parity checker wins over a status bit",
        core0().set(kR10, 0x000000000000AB00).set(kR11, 0x00CD000000000000).set(kR12, 0x0700000000000000)
            .set(kR1, bit(63)),
        "CORE00,P,00,00000000,0000,AB0000CD,0000000000000000,0000000000000000,0000,0,7\n"},
-      {"parity from its last byte alone, counter overflowed", 0x68,
+      {"parity from its last byte alone, counter overflowed",
        core0().set(kR11, 0x0001000000000000).set(kR12, 0x8000000000000000),
        "CORE00,P,00,00000000,0000,00000001,0000000000000000,0000000000000000,0000,1,128\n"},
-      {"other bytes of the checker registers count for nothing", 0x68,
+      {"other bytes of the checker registers count for nothing",
        core0().set(kR9, 0x00FFFFFFFFFFFFFF).set(kR10, 0xFFFFFFFFFFFF0000).set(kR11, 0x0000FFFFFFFFFFFF),
        "CORE00,COREX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
-      {"masked bit 63 gives way to bit 62", 0x68,
+      {"masked bit 63 gives way to bit 62",
        core0().set(kR1, bit(63) | bit(62)).set(kR2, bit(47)).set(kR3, 0x0102030400000000),
        "CORE00,S,01,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,2\n"},
-      {"status count used whole, without an overflow test", 0x68,
+      {"status count used whole, without an overflow test",
        core0().set(kR1, bit(63)).set(kR3, 0x9000000000000000),
        "CORE00,S,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,144\n"},
-      {"nothing logged", 0x68, core0(),
+      {"nothing logged", core0(),
        "CORE00,COREX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
-      // Core 17: a = 0x80400260 + 0x88000.
-      {"core 17", 0x79,
-       Registers()
-           .set(0x804880D8, bit(57))
-           .set(0x804882E8, 0x2100000000000000)
-           .quiet({0x80488080, 0x80488670, 0x80488298, 0x80488260, 0x80488268, 0x804881B0, 0x80488910, 0x80488A10,
-                   0x80488A18, 0x80488A20}),
-       "CORE17,S,06,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,33\n"},
   };
-  for (const RowCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const testing::RowRun run = runRow(decodeCore, c.errorCode, c.registers);
-    ASSERT_FALSE(run.status.failed());
-    EXPECT_EQ(run.row, c.row);
-    EXPECT_TRUE(run.messages.empty());
-  }
+  testing::expectRows(decodeCore, 0x68, cases);
+}
+
+TEST(CoreDecoder, Core17) {
+  // a = 0x80400260 + 17 × 0x8000.
+  testing::expectRow(decodeCore, 0x79,
+                     Registers()
+                         .set(0x804880D8, bit(57))
+                         .set(0x804882E8, 0x2100000000000000)
+                         .quiet({0x80488080, 0x80488670, 0x80488298, 0x80488260, 0x80488268, 0x804881B0, 0x80488910,
+                                 0x80488A10, 0x80488A18, 0x80488A20}),
+                     "CORE17,S,06,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,33\n");
 }
 
 TEST(CoreDecoder, StatusBitsInTableOrder) {

@@ -13,20 +13,7 @@
 namespace krlog::ecc_record {
 namespace {
 
-using datapath::applyFill;
-using datapath::bits;
-using datapath::bitsOfByte;
-using datapath::byte;
-using datapath::bytes;
-using datapath::counterBits;
-using datapath::counterByte;
-using datapath::Field;
-using datapath::fill;
-using datapath::Fill;
-using datapath::put;
-using datapath::putAt;
-using datapath::RegisterWindow;
-using datapath::zeroByte;
+using namespace datapath;
 
 // Bit numbers in this file count from the least significant end (bit 0
 // lowest); bytes B0 (bits 63..56) to B7 (bits 7..0). A counter byte's
@@ -35,13 +22,17 @@ using datapath::zeroByte;
 // Entries that the hardware packs into two registers, named by the two.
 // Even: the entry starts in P's byte B1.
 constexpr Fill evenEntry(std::uint32_t p, std::uint32_t q) {
-  return fill({put(Field::synd, 1, byte(q, 3)), put(Field::ecc, 1, byte(q, 2)), put(Field::data1, 0, bytes(p, 2, 7)),
+  return fill({put(Field::synd, 1, byte(q, 3)),
+               put(Field::ecc, 1, byte(q, 2)),
+               put(Field::data1, 0, bytes(p, 2, 7)),
                put(Field::data1, 6, bytes(q, 0, 1))},
               counterByte(p, 1, 56));
 }
 // Odd: the entry starts in Q's byte B5.
 constexpr Fill oddEntry(std::uint32_t q, std::uint32_t r) {
-  return fill({put(Field::synd, 1, byte(r, 7)), put(Field::ecc, 1, byte(r, 6)), put(Field::data1, 0, bytes(q, 6, 7)),
+  return fill({put(Field::synd, 1, byte(r, 7)),
+               put(Field::ecc, 1, byte(r, 6)),
+               put(Field::data1, 0, bytes(q, 6, 7)),
                put(Field::data1, 2, bytes(r, 0, 5))},
               counterByte(q, 5, 24));
 }
@@ -82,24 +73,32 @@ struct LinkEntry {
 // Tried in this order; the first unmasked status bit gives the entry.
 constexpr std::array<LinkEntry, 15> kLinkEntries{{
     {LinkStatus::low, 7, 0,
-     fill({put(Field::ecc, 1, bits(0x000, 15, 9)), put(Field::synd, 1, bits(0x000, 8, 2)),
-           putAt(Field::adr, 6, bits(0x000, 1, 0)), putAt(Field::adr, 0, bits(0x008, 63, 58)),
+     fill({put(Field::ecc, 1, bits(0x000, 15, 9)),
+           put(Field::synd, 1, bits(0x000, 8, 2)),
+           putAt(Field::adr, 6, bits(0x000, 1, 0)),
+           putAt(Field::adr, 0, bits(0x008, 63, 58)),
            put(Field::data1, 4, bytes(0x000, 2, 5))},
           counterByte(0x000, 1, 56))},
     {LinkStatus::high, 7, 16, evenEntry(0x080, 0x088)},
     // A 9-bit syndrome (X098 bits 6..0, then X0A0 bits 63..62) and check word.
     {LinkStatus::high, 6, 17,
-     fill({putAt(Field::synd, 2, bits(0x098, 6, 0)), putAt(Field::synd, 0, bits(0x0A0, 63, 62)),
-           put(Field::ecc, 0, bits(0x098, 15, 7)), put(Field::data0, 0, bytes(0x088, 6, 7)),
-           put(Field::data0, 2, bytes(0x090, 0, 5)), put(Field::data1, 0, bytes(0x090, 6, 7)),
+     fill({putAt(Field::synd, 2, bits(0x098, 6, 0)),
+           putAt(Field::synd, 0, bits(0x0A0, 63, 62)),
+           put(Field::ecc, 0, bits(0x098, 15, 7)),
+           put(Field::data0, 0, bytes(0x088, 6, 7)),
+           put(Field::data0, 2, bytes(0x090, 0, 5)),
+           put(Field::data1, 0, bytes(0x090, 6, 7)),
            put(Field::data1, 2, bytes(0x098, 0, 5))},
           counterByte(0x088, 5, 24))},
     {LinkStatus::high, 5, 18,
-     fill({put(Field::synd, 1, byte(0x0A8, 5)), put(Field::ecc, 1, byte(0x0A8, 4)),
-           put(Field::data1, 0, bytes(0x0A0, 4, 7)), put(Field::data1, 4, bytes(0x0A8, 0, 3))},
+     fill({put(Field::synd, 1, byte(0x0A8, 5)),
+           put(Field::ecc, 1, byte(0x0A8, 4)),
+           put(Field::data1, 0, bytes(0x0A0, 4, 7)),
+           put(Field::data1, 4, bytes(0x0A8, 0, 3))},
           counterByte(0x0A0, 3, 40))},
     {LinkStatus::high, 4, 19,
-     fill({put(Field::synd, 1, byte(0x0B8, 3)), put(Field::ecc, 1, byte(0x0B8, 2)),
+     fill({put(Field::synd, 1, byte(0x0B8, 3)),
+           put(Field::ecc, 1, byte(0x0B8, 2)),
            put(Field::data1, 0, bytes(0x0B0, 0, 7))},
           counterByte(0x0A8, 7, 8))},
     {LinkStatus::low, 15, 32, evenEntry(0x200, 0x208)},
@@ -142,7 +141,8 @@ constexpr std::uint32_t kS20 = 0x80544420, kS918 = 0x80544918, kS448 = 0x8054444
 
 // A logged entry of two registers T0 and T1 = T0 + 8.
 constexpr std::uint32_t T0 = 0x0, T1 = 0x8;
-constexpr Fill kPEntryFill = fill({put(Field::synd, 1, byte(T1, 2)), put(Field::ecc, 1, byte(T1, 0)),
+constexpr Fill kPEntryFill = fill({put(Field::synd, 1, byte(T1, 2)),
+                                   put(Field::ecc, 1, byte(T1, 0)),
                                    put(Field::data1, 0, bytes(T0, 0, 7))},
                                   counterByte(T1, 5, 24));
 
@@ -151,7 +151,8 @@ constexpr Fill kPEntryFill = fill({put(Field::synd, 1, byte(T1, 2)), put(Field::
 // own; entries 1 to 32 lie at 0x8EE88400 + 0x10 × (i - 1).
 constexpr unsigned kPHeadEntries = 33;
 constexpr std::uint32_t kPHeadEntry0 = 0x8EE88088;
-constexpr Fill kPHeadEntry0Fill = fill({put(Field::synd, 1, bitsOfByte(T0, 0, 6, 0)), put(Field::ecc, 1, bits(T0, 15, 9)),
+constexpr Fill kPHeadEntry0Fill = fill({put(Field::synd, 1, bitsOfByte(T0, 0, 6, 0)),
+                                        put(Field::ecc, 1, bits(T0, 15, 9)),
                                         put(Field::data1, 4, bytes(T0, 2, 5))},
                                        counterByte(T1, 3, 40));
 constexpr std::uint32_t kPHeadEntries1 = 0x8EE88400;
@@ -171,7 +172,8 @@ struct PConfigBit {
 constexpr std::array<PConfigBit, 3> kPConfigBits{{{31, 63, 128, true}, {30, 62, 129, false}, {29, 61, 130, false}}};
 constexpr std::uint32_t kPConfigEntry = 0x8EE8C020;
 constexpr std::uint32_t T = 0x0;
-constexpr Fill kPConfigFill = fill({put(Field::synd, 1, bitsOfByte(T, 4, 6, 0)), put(Field::ecc, 1, bitsOfByte(T, 2, 6, 0)),
+constexpr Fill kPConfigFill = fill({put(Field::synd, 1, bitsOfByte(T, 4, 6, 0)),
+                                    put(Field::ecc, 1, bitsOfByte(T, 2, 6, 0)),
                                     put(Field::data1, 6, bytes(T, 0, 1))},
                                    counterBits(T, 6, 0, 8));
 
@@ -254,7 +256,8 @@ void decodeP(const RegisterReader& rd, EccRecord& record) {
 
 constexpr std::uint32_t kG0 = 0x805445A0, kG1 = 0x80546A10, kG2 = 0x805445A8, kG3 = 0x80546910, kG4 = 0x80546920,
                         kG5 = 0x80546928;
-constexpr Fill kGFill = fill({put(Field::synd, 1, byte(kG5, 2)), put(Field::ecc, 1, byte(kG5, 0)),
+constexpr Fill kGFill = fill({put(Field::synd, 1, byte(kG5, 2)),
+                              put(Field::ecc, 1, byte(kG5, 0)),
                               put(Field::data1, 0, bytes(kG4, 0, 7))},
                              counterBits(kG5, 22, 16, 24));  // bits 6..0 of G5.B5
 
@@ -271,8 +274,10 @@ void decodeG(const RegisterReader& rd, EccRecord& record) {
 // A sub-block: its entry is taken without a status test.
 
 constexpr std::uint32_t kA0 = 0x80546D00, kA1 = 0x80546D08, kA2 = 0x80546D10;
-constexpr Fill kAFill = fill({put(Field::adr, 2, bitsOfByte(kA0, 2, 5, 0)), put(Field::adr, 3, byte(kA0, 3)),
-                              put(Field::synd, 1, byte(kA0, 1)), put(Field::ecc, 1, byte(kA2, 0)),
+constexpr Fill kAFill = fill({put(Field::adr, 2, bitsOfByte(kA0, 2, 5, 0)),
+                              put(Field::adr, 3, byte(kA0, 3)),
+                              put(Field::synd, 1, byte(kA0, 1)),
+                              put(Field::ecc, 1, byte(kA2, 0)),
                               put(Field::data1, 0, bytes(kA1, 0, 7))},
                              counterByte(kA0, 5));
 
@@ -305,12 +310,17 @@ constexpr unsigned kDpEntries = 24;
 constexpr std::uint32_t kDpEntry0 = 0x8EE72350;  // + 0x800 × g + 0x10 × n
 constexpr std::uint8_t kDpGroupPos = 32;          // POS = 32 × g + n
 constexpr unsigned kDpFirstWide = 8;              // entries 8 to 23 use the second layout
-constexpr Fill kDpNarrowFill = fill({put(Field::adr, 2, bitsOfByte(T0, 3, 5, 0)), putAt(Field::adr, 6, bitsOfByte(T0, 4, 1, 0)),
-                                     putAt(Field::adr, 0, bitsOfByte(T0, 5, 7, 2)), put(Field::synd, 1, byte(T0, 6)),
-                                     put(Field::ecc, 1, byte(T0, 7)), put(Field::data1, 0, bytes(T1, 0, 7))},
+constexpr Fill kDpNarrowFill = fill({put(Field::adr, 2, bitsOfByte(T0, 3, 5, 0)),
+                                     putAt(Field::adr, 6, bitsOfByte(T0, 4, 1, 0)),
+                                     putAt(Field::adr, 0, bitsOfByte(T0, 5, 7, 2)),
+                                     put(Field::synd, 1, byte(T0, 6)),
+                                     put(Field::ecc, 1, byte(T0, 7)),
+                                     put(Field::data1, 0, bytes(T1, 0, 7))},
                                     counterByte(T0, 1));
-constexpr Fill kDpWideFill = fill({put(Field::adr, 2, bitsOfByte(T1, 0, 2, 0)), put(Field::adr, 3, byte(T1, 1)),
-                                   put(Field::synd, 1, bitsOfByte(T1, 2, 6, 0)), put(Field::ecc, 1, bitsOfByte(T1, 3, 6, 0)),
+constexpr Fill kDpWideFill = fill({put(Field::adr, 2, bitsOfByte(T1, 0, 2, 0)),
+                                   put(Field::adr, 3, byte(T1, 1)),
+                                   put(Field::synd, 1, bitsOfByte(T1, 2, 6, 0)),
+                                   put(Field::ecc, 1, bitsOfByte(T1, 3, 6, 0)),
                                    put(Field::data1, 4, bytes(T1, 4, 7))},
                                   counterByte(T0, 7));
 
@@ -320,9 +330,12 @@ constexpr std::uint32_t kD5 = 0x80544590, kM5 = 0x80546410;
 constexpr std::uint32_t kDdEntry0 = 0x80546440;  // + 0x10 × m
 
 // Entries m = 0, 4 and 8 carry a status byte b = T0.B1; the others data.
-constexpr Fill kDdStatusFill = fill({put(Field::synd, 1, bitsOfByte(T0, 0, 6, 0)), put(Field::etc, 3, bitsOfByte(T0, 1, 7, 4))});
-constexpr Fill kDdDataFill = fill({put(Field::synd, 1, byte(T0, 0)), put(Field::data1, 0, bytes(T0, 4, 7)),
-                                   put(Field::data1, 4, bytes(T1, 0, 3)), put(Field::ecc, 1, byte(T1, 4))},
+constexpr Fill kDdStatusFill = fill({put(Field::synd, 1, bitsOfByte(T0, 0, 6, 0)),
+                                     put(Field::etc, 3, bitsOfByte(T0, 1, 7, 4))});
+constexpr Fill kDdDataFill = fill({put(Field::synd, 1, byte(T0, 0)),
+                                   put(Field::data1, 0, bytes(T0, 4, 7)),
+                                   put(Field::data1, 4, bytes(T1, 0, 3)),
+                                   put(Field::ecc, 1, byte(T1, 4))},
                                   counterByte(T0, 3));
 constexpr Fill kDdStatusAddress = fill({put(Field::adr, 3, byte(T0, 2)), put(Field::adr, 2, bitsOfByte(T0, 1, 3, 0))});
 constexpr Fill kDdDataAddress = fill({put(Field::adr, 3, byte(T0, 2)), put(Field::adr, 2, bitsOfByte(T0, 1, 2, 0))});
@@ -355,15 +368,20 @@ struct DdStep {
   Fill fill;
 };
 constexpr std::array<DdStep, 4> kDdSteps{{
-    {7, fill({put(Field::ecc, 1, bitsOfByte(T1, 3, 2, 0)), put(Field::data1, 7, bitsOfByte(T1, 3, 3, 3))},
+    {7, fill({put(Field::ecc, 1, bitsOfByte(T1, 3, 2, 0)),
+              put(Field::data1, 7, bitsOfByte(T1, 3, 3, 3))},
              counterByte(T0, 3))},
-    {6, fill({put(Field::ecc, 1, bitsOfByte(T1, 3, 6, 4)), put(Field::data1, 7, bitsOfByte(T1, 3, 7, 7))},
+    {6, fill({put(Field::ecc, 1, bitsOfByte(T1, 3, 6, 4)),
+              put(Field::data1, 7, bitsOfByte(T1, 3, 7, 7))},
              counterByte(T0, 4))},
     // DATA1[6] keeps only bit 7 of T1.B2.
-    {5, fill({zeroByte(Field::data1, 7), put(Field::data1, 4, bytes(T1, 0, 1)), put(Field::ecc, 1, bitsOfByte(T1, 2, 6, 0)),
+    {5, fill({zeroByte(Field::data1, 7),
+              put(Field::data1, 4, bytes(T1, 0, 1)),
+              put(Field::ecc, 1, bitsOfByte(T1, 2, 6, 0)),
               putAt(Field::data1, 15, bitsOfByte(T1, 2, 7, 7))},
              counterByte(T0, 5))},
-    {4, fill({put(Field::ecc, 1, bitsOfByte(T1, 4, 6, 4)), put(Field::data1, 7, bitsOfByte(T1, 4, 7, 7))},
+    {4, fill({put(Field::ecc, 1, bitsOfByte(T1, 4, 6, 4)),
+              put(Field::data1, 7, bitsOfByte(T1, 4, 7, 7))},
              counterByte(T0, 6))},
 }};
 

@@ -11,6 +11,7 @@ namespace {
 using testing::bit;
 using testing::fieldAt;
 using testing::Registers;
+using testing::RowCase;
 using testing::runRow;
 
 constexpr std::uint32_t kDmuCode = 0x99;
@@ -65,22 +66,6 @@ Registers patternBlock(std::uint32_t x) {
     registers.set(x + kBlock[r], value);
   }
   return registers;
-}
-
-struct RowCase {
-  const char* name;
-  Registers registers;
-  const char* row;  // UNIT through CNT
-};
-
-void expectRows(const RowCase* begin, const RowCase* end) {
-  for (const RowCase* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->name);
-    const testing::RowRun run = runRow(decodeCommon, kDmuCode, c->registers);
-    ASSERT_FALSE(run.status.failed());
-    EXPECT_EQ(run.row, c->row);
-    for (const Message& message : run.messages) ADD_FAILURE() << message.text;
-  }
 }
 
 TEST(DmuDecoder, SubBlockByFirstSummaryBit) {
@@ -145,7 +130,7 @@ TEST(DmuDecoder, LinkEntries) {
       {"9: no status bit", l0With(kL0.l, 0),
        "DMU,L0,99,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, LinkBitFields) {
@@ -159,7 +144,7 @@ TEST(DmuDecoder, LinkBitFields) {
            .set(kL0.x + 0x0A0, bit(63)),
        "DMU,L0,11,00000000,016A,00000000,0000000000000000,0000000000000000,01C3,0,0\n"},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, kDmuCode, cases);
 
   // Each entry's overflow bit.
   struct OverflowCase {
@@ -175,7 +160,8 @@ TEST(DmuDecoder, LinkBitFields) {
   };
   for (const OverflowCase& c : overflows) {
     SCOPED_TRACE(c.name);
-    const testing::RowRun run = runRow(decodeCommon, kDmuCode, l0With(c.status, bit(c.statusBit)).set(kL0.x + c.offset, bit(c.overflowBit)));
+    const Registers registers = l0With(c.status, bit(c.statusBit)).set(kL0.x + c.offset, bit(c.overflowBit));
+    const testing::RowRun run = runRow(decodeCommon, kDmuCode, registers);
     EXPECT_EQ(run.record.ovf, 1);
     EXPECT_EQ(run.record.cnt, 128);
   }
@@ -277,7 +263,8 @@ TEST(DmuDecoder, PSubBlock) {
        "DMU,P,80,00000000,0064,00000000,0000000000000000,000000000000E0E1,0062,0,103\n"},
       {"bit 49, bit 31 overflowed", Registers(p).set(kS20, bit(49)).set(kS460, bit(31)).set(0x8EE8C020, bit(8)),
        "DMU,P,80,00000000,0000,00000000,0000000000000000,0000000000000000,0000,1,128\n"},
-      {"bit 49, bit 31 masked, bit 30", Registers(p).set(kS20, bit(49)).set(kS460, bit(31) | bit(30)).set(kS918, bit(63)),
+      {"bit 49, bit 31 masked, bit 30",
+       Registers(p).set(kS20, bit(49)).set(kS460, bit(31) | bit(30)).set(kS918, bit(63)),
        "DMU,P,81,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
       {"bit 49, bit 29", Registers(p).set(kS20, bit(49)).set(kS460, bit(29)),
        "DMU,P,82,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
@@ -286,7 +273,8 @@ TEST(DmuDecoder, PSubBlock) {
        "DMU,P,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
       {"bit 48, bit 45", Registers(p).set(kS20, bit(48)).set(kS470, bit(45) | bit(46)),
        "DMU,P,90,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
-      {"bit 48, bit 45 masked, bit 46", Registers(p).set(kS20, bit(48)).set(kS470, bit(45) | bit(46)).set(kS990, bit(55)),
+      {"bit 48, bit 45 masked, bit 46",
+       Registers(p).set(kS20, bit(48)).set(kS470, bit(45) | bit(46)).set(kS990, bit(55)),
        "DMU,P,91,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
       {"bit 48, bit 47", Registers(p).set(kS20, bit(48)).set(kS470, bit(47)),
        "DMU,P,92,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
@@ -297,7 +285,7 @@ TEST(DmuDecoder, PSubBlock) {
       {"no group", Registers(p).set(kS20, ~(bit(52) - bit(48))),
        "DMU,P,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, GSubBlock) {
@@ -317,7 +305,7 @@ TEST(DmuDecoder, GSubBlock) {
       {"G2 bit 31 clear", Registers(g).set(kG2, ~bit(31)), nothing},
       {"G3 bit 63 set", Registers(g).set(kG3, bit(63)), nothing},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, ASubBlockWithoutStatusTest) {
@@ -329,7 +317,7 @@ TEST(DmuDecoder, ASubBlockWithoutStatusTest) {
       {"overflowed", Registers(a).set(kA0, 0x0000000000A50000),
        "DMU,A,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,1,128\n"},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, kDmuCode, cases);
 }
 
 // D sub-block entries. DP group 0 entry 3 (narrow layout), group 1 entry 8
@@ -377,7 +365,8 @@ TEST(DmuDecoder, DSubBlock) {
        "DMU,DD,01,000005A2,00A0,00000000,0000000000000000,A4A5A6A7B0B1B2B3,00B4,0,51\n"},
       // Group 0 gives DP; groups 1 to 3 do not, so DD runs after it and
       // keeps the DP fields it does not set (DATA1, ECC, counter).
-      {"DD after DP", dBlock().set(kD0, bit(31) | bit(27)).merge(dpGroup0Entry3()).merge(ddEntry(0, 0xC10BC2C3C4C5C6C7, 0)),
+      {"DD after DP",
+       dBlock().set(kD0, bit(31) | bit(27)).merge(dpGroup0Entry3()).merge(ddEntry(0, 0xC10BC2C3C4C5C6C7, 0)),
        "DMU,DD,00,00000BC2,0041,00000000,0000000000000000,1011121314151617,00EC,0,18\n"},
       // Every group bit set: no group falls through to DD.
       {"DD only where a group bit is clear",
@@ -386,7 +375,7 @@ TEST(DmuDecoder, DSubBlock) {
       {"DD masked by D6", dBlock().set(kD0, bit(27)).set(kD6, bit(27)).merge(ddEntry(0, 0xC10BC2C3C4C5C6C7, 0)),
        "DMU,D,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, DdStatusSteps) {
@@ -414,7 +403,7 @@ TEST(DmuDecoder, DdStatusSteps) {
        dBlock().set(kD0, bit(27)).merge(ddEntry(4, 0xC180C29324354600, kT1)),
        "DMU,DD,04,000000C2,0041,00000008,0000000000000000,0000000000000001,0005,1,128\n"},
   };
-  expectRows(std::begin(cases), std::end(cases));
+  testing::expectRows(decodeCommon, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, MissingRegistersReadAsAllOnes) {

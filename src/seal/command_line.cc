@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sealcheck/hex_digit.h"
 #include "sealcheck/sealed_format.h"
 
 namespace krlog::seal {
@@ -19,12 +20,7 @@ constexpr ActionShape kActions[] = {
     {"verify", Action::verify, 4},
 };
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using sealcheck::hexDigitValue;
 
 ParsedCommand refuse(std::string error) { return {std::nullopt, std::move(error)}; }
 

@@ -33,7 +33,7 @@ std::string identifierText(std::uint32_t identifier) {
 struct WipedFileBytes {
   sealcheck::FileBytes file;
   ~WipedFileBytes() {
-    if (file.data) sodium_memzero(file.data.get(), file.size);
+    if (file.size != 0) sodium_memzero(file.buffer.data(), file.size);
   }
 };
 

@@ -1,17 +1,20 @@
 #include "sealcheck/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace krlog::sealcheck {
 namespace {
 
 constexpr std::size_t kFirstReadCapacity = std::size_t{64} << 10;
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
 }  // namespace
 
@@ -38,78 +41,81 @@ int UniqueFd::close() {
   return result == 0 || errno == EINTR ? 0 : errno;
 }
 
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+ByteBuffer::~ByteBuffer() { release(); }
+
+void ByteBuffer::release() {
+  if (data_ != nullptr) ::munmap(data_, capacity_);
+  data_ = nullptr;
+  capacity_ = 0;
+}
+
+bool ByteBuffer::reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return true;
+  const std::size_t pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t rounded = (capacity + pageSize - 1) / pageSize * pageSize;
+  void* grown = data_ == nullptr
+                    ? ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                    : ::mremap(data_, capacity_, rounded, MREMAP_MAYMOVE);
+  if (grown == MAP_FAILED) return false;
+  if (rounded >= kHugePageSize) static_cast<void>(::madvise(grown, rounded, MADV_HUGEPAGE));
+  data_ = static_cast<std::uint8_t*>(grown);
+  capacity_ = rounded;
+  return true;
+}
+
 FileBytes readWholeFile(const char* path, std::size_t limit) {
   FileBytes file;
+  const auto refuse = [&file](Refusal refusal, int sysError) {
+    file.refusal = refusal;
+    file.sysError = sysError;
+    file.buffer.release();
+    file.size = 0;
+    return std::move(file);
+  };
   UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) {
-    file.refusal = errno == ENOENT ? Refusal::fileMissing : Refusal::fileUnreadable;
-    file.sysError = errno == ENOENT ? 0 : errno;
-    return file;
+    return errno == ENOENT ? refuse(Refusal::fileMissing, 0) : refuse(Refusal::fileUnreadable, errno);
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    file.refusal = Refusal::fileUnreadable;
-    file.sysError = errno;
-    return file;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    file.refusal = Refusal::fileUnreadable;
-    file.sysError = EISDIR;
-    return file;
-  }
+  if (::fstat(fd.get(), &info) != 0) return refuse(Refusal::fileUnreadable, errno);
+  if (S_ISDIR(info.st_mode)) return refuse(Refusal::fileUnreadable, EISDIR);
   // A regular file's size is known up front; one byte more tells whether it
   // grew while being read. Other files grow the buffer as they are read.
-  std::size_t capacity = kFirstReadCapacity;
+  std::size_t wanted = kFirstReadCapacity;
   if (S_ISREG(info.st_mode)) {
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);
-    if (fileSize > limit) {
-      file.refusal = Refusal::fileTooLarge;
-      return file;
-    }
-    capacity = static_cast<std::size_t>(fileSize) + 1;
+    if (fileSize > limit) return refuse(Refusal::fileTooLarge, 0);
+    wanted = static_cast<std::size_t>(fileSize) + 1;
   }
-  capacity = std::min(capacity, limit + 1);
-  file.data.reset(static_cast<std::uint8_t*>(std::malloc(capacity)));
-  if (!file.data) {
-    file.refusal = Refusal::outOfMemory;
-    return file;
-  }
+  // Reading stops one byte past the limit: enough to know it was passed.
+  const std::size_t readLimit = limit + 1;
+  if (!file.buffer.reserve(std::min(wanted, readLimit))) return refuse(Refusal::outOfMemory, 0);
   for (;;) {
-    if (file.size == capacity) {
-      if (capacity > limit) {
-        file.refusal = Refusal::fileTooLarge;
-        file.data.reset();
-        file.size = 0;
-        return file;
-      }
-      const std::size_t grown = std::min(capacity * 2, limit + 1);
-      auto* bigger = static_cast<std::uint8_t*>(std::realloc(file.data.get(), grown));
-      if (bigger == nullptr) {
-        file.refusal = Refusal::outOfMemory;
-        file.data.reset();
-        file.size = 0;
-        return file;
-      }
-      static_cast<void>(file.data.release());
-      file.data.reset(bigger);
-      capacity = grown;
+    const std::size_t room = std::min(file.buffer.capacity(), readLimit);
+    if (file.size == room) {
+      if (room == readLimit) return refuse(Refusal::fileTooLarge, 0);
+      if (!file.buffer.reserve(std::min(room * 2, readLimit))) return refuse(Refusal::outOfMemory, 0);
+      continue;
     }
-    const ssize_t got = ::read(fd.get(), file.data.get() + file.size, capacity - file.size);
+    const ssize_t got = ::read(fd.get(), file.buffer.data() + file.size, room - file.size);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      file.refusal = Refusal::fileUnreadable;
-      file.sysError = errno;
-      file.data.reset();
-      file.size = 0;
-      return file;
+      return refuse(Refusal::fileUnreadable, errno);
     }
     file.size += static_cast<std::size_t>(got);
-  }
-  if (file.size > limit) {
-    file.refusal = Refusal::fileTooLarge;
-    file.data.reset();
-    file.size = 0;
   }
   return file;
 }

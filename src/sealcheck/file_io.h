@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <span>
 #include <string_view>
 
@@ -39,18 +37,39 @@ class UniqueFd {
   int fd_;
 };
 
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
+// Memory for a whole file, taken straight from the kernel as anonymous
+// pages. Large buffers ask for huge pages: faulting in a 50 MB table page by
+// page costs more than checking its signature.
+class ByteBuffer {
+ public:
+  ByteBuffer() = default;
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+  ByteBuffer(ByteBuffer&& other) noexcept;
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+  ~ByteBuffer();
+
+  // Grows to at least `capacity` bytes, keeping the content. False when the
+  // memory cannot be had; the buffer is then unchanged.
+  bool reserve(std::size_t capacity);
+  void release();
+
+  std::uint8_t* data() const { return data_; }
+  std::size_t capacity() const { return capacity_; }
+
+ private:
+  std::uint8_t* data_ = nullptr;
+  std::size_t capacity_ = 0;
 };
 
 // A file's bytes, read in one pass, or why they could not be read.
 struct FileBytes {
   Refusal refusal = Refusal::none;
   int sysError = 0;
-  std::unique_ptr<std::uint8_t, FreeDeleter> data;
+  ByteBuffer buffer;
   std::size_t size = 0;
 
-  std::span<const std::uint8_t> bytes() const { return {data.get(), size}; }
+  std::span<const std::uint8_t> bytes() const { return {buffer.data(), size}; }
 };
 
 // Reads the whole file at `path` into memory. Files longer than `limit`

@@ -27,7 +27,7 @@ TEST(ReadWholeFile, RefusesFilesItCannotOrMustNotRead) {
   EXPECT_EQ(readWholeFile(exact.c_str(), 100).refusal, Refusal::none);
   const FileBytes tooLarge = readWholeFile(exact.c_str(), 99);
   EXPECT_EQ(tooLarge.refusal, Refusal::fileTooLarge);
-  EXPECT_EQ(tooLarge.data, nullptr);
+  EXPECT_EQ(tooLarge.buffer.data(), nullptr);
 }
 
 // Files whose size is not known up front (pipes, character devices) are read

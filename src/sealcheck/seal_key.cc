@@ -5,15 +5,10 @@
 #include <algorithm>
 #include <span>
 
+#include "sealcheck/hex_digit.h"
+
 namespace krlog::sealcheck {
 namespace {
-
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Splits "LABEL HEX[\n]" and decodes exactly out.size() bytes of HEX.
 bool parseKeyLine(std::string_view text, std::string_view label, std::span<std::uint8_t> out) {

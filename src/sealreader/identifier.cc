@@ -1,14 +1,11 @@
 #include "sealreader/identifier.h"
 
+#include "sealcheck/hex_digit.h"
+
 namespace krlog::sealreader {
 namespace {
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using sealcheck::hexDigitValue;
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

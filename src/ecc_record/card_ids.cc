@@ -1,0 +1,86 @@
+#include "ecc_record/card_ids.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "ecc_record/capacity.h"
+#include "ecc_record/text_format.h"
+
+namespace krlog::ecc_record {
+namespace {
+
+struct IdKey {
+  std::string_view key;
+  std::string CardIds::*value;
+  std::string_view name;  // in messages
+};
+
+// Tested in this order; a line sets one value at most.
+constexpr std::array<IdKey, 3> kIdKeys{{
+    {"KR Board S/N", &CardIds::boardSerial, "board serial number"},
+    {"KR Board Name", &CardIds::boardName, "board name"},
+    {"KR Chip S/N", &CardIds::chipSerial, "chip serial number"},
+}};
+
+constexpr bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
+}
+
+// The first word after the line's first ":"; empty when there is none.
+std::string_view valueOf(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return {};
+  std::size_t begin = colon + 1;
+  while (begin < line.size() && isBlank(line[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < line.size() && !isBlank(line[end])) ++end;
+  return line.substr(begin, end - begin);
+}
+
+void useLine(std::string_view line, CardIds& ids) {
+  for (const IdKey& key : kIdKeys) {
+    if (line.find(key.key) == std::string_view::npos) continue;
+    ids.*key.value = valueOf(line);
+    return;
+  }
+}
+
+}  // namespace
+
+Status parseCardIds(std::string_view content, CardIds& ids) {
+  ids = CardIds{};
+  while (!content.empty()) {
+    // One piece: up to and including a newline, at most kInfoPieceLength characters.
+    std::size_t length = std::min(content.size(), kInfoPieceLength);
+    if (const std::size_t newline = content.substr(0, length).find('\n'); newline != std::string_view::npos) {
+      length = newline + 1;
+    }
+    std::string_view piece = content.substr(0, length);
+    content.remove_prefix(length);
+    // Only a newline is dropped: a last line or a cut piece keeps all its characters.
+    if (piece.back() == '\n') piece.remove_suffix(1);
+    useLine(piece, ids);
+  }
+  for (const IdKey& key : kIdKeys) {
+    if ((ids.*key.value).empty()) return Status::error("Error: cannot find ids\n");
+  }
+  for (const IdKey& key : kIdKeys) {
+    std::string& value = ids.*key.value;
+    if (value.find('/') != std::string::npos) value = "NA";
+    if (Status status = checkLength(key.name, value, kCardIdWordCapacity); status.failed()) return status;
+  }
+  return Status::success();
+}
+
+Status readCardIds(const std::string& path, CardIds& ids) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "re"), &std::fclose);
+  if (!file) return Status::error(formatText("Error: cannot open file(%s)\n", path.c_str()));
+  std::string content;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
+  return parseCardIds(content, ids);
+}
+
+}  // namespace krlog::ecc_record

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ecc_record/recorder_state.h"
+#include "ecc_record/status.h"
+
+namespace krlog::ecc_record {
+
+// Longest piece of a line the recorder examines at a time; a longer line is
+// examined piece by piece, each piece as a line of its own.
+inline constexpr std::size_t kInfoPieceLength = 119;
+
+// Card identity from INFO.txt content. A line containing "KR Board S/N",
+// else "KR Board Name", else "KR Chip S/N" anywhere sets that value to the
+// first word after the line's first ":"; a later line replaces an earlier
+// one. Fails with "Error: cannot find ids\n" when a value that appeared is
+// empty; a value never given stays "dummy"; one containing "/" becomes "NA".
+Status parseCardIds(std::string_view content, CardIds& ids);
+
+// Reads the file at path and parses it; fails when it cannot be opened.
+Status readCardIds(const std::string& path, CardIds& ids);
+
+}  // namespace krlog::ecc_record

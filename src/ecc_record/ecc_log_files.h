@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ecc_record/ecc_record.h"
+#include "ecc_record/recorder_state.h"
+#include "ecc_record/status.h"
+
+namespace krlog::ecc_record {
+
+// Sets the umask to 002, makes sure <logDirectory>/ECCLOG and
+// <logDirectory>/ECCLOG_BAK exist with mode 0775 and hands both to root and the
+// group "kradmin". Fails, on standard output, when that group does not exist.
+Status prepareEccDirectories(RecorderState& state);
+
+// What goes to the end of a CSV file for one row, given the file's last byte
+// (none for an empty file): the header first on an empty file, a newline
+// first after a last line that lacks one, then the row.
+std::string eccLogAppendText(std::optional<char> lastByte, const EccRecord& record);
+
+// Appends the row to the CSV file at csvPath (created with mode 0666 under the
+// umask), under an exclusive advisory lock so that concurrent recorders
+// neither interleave rows nor write the header twice. A row that cannot be
+// written whole is taken back and the run fails.
+Status appendEccRecord(const std::string& csvPath, const EccRecord& record);
+
+}  // namespace krlog::ecc_record

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace krlog::ecc_record {
+
+// The six "_"-separated tokens of an event's name, e.g.
+// KR0_231224153000_00012_CRCT_MCU_50.
+struct EventName {
+  std::string cardId;
+  std::string eventStamp;  // YYMMDDhhmmss
+  std::string logNumber;
+  std::string eventKind;
+  std::string unitCode;
+  std::uint32_t errorCode = 0;  // read as hexadecimal
+};
+
+// Each of the first five tokens is a non-empty run of characters other than
+// "_" followed by "_"; splitting stops at the first token missing, leaving it
+// and the later ones empty (ErrorCode 0). The last token is read as a
+// hexadecimal number up to its first character that is not a digit.
+EventName splitEventName(std::string_view name);
+
+}  // namespace krlog::ecc_record

@@ -1,0 +1,42 @@
+#include "ecc_record/event_name.h"
+
+#include <gtest/gtest.h>
+
+namespace krlog::ecc_record {
+namespace {
+
+struct NameCase {
+  const char* name;
+  EventName expected;
+};
+
+TEST(EventName, Tokens) {
+  const NameCase cases[] = {
+      {"KR0_231224153000_00012_CRCT_MCU_50", {"KR0", "231224153000", "00012", "CRCT", "MCU", 0x50}},
+      {"KR3_1_2_CRCT_LLC_5a", {"KR3", "1", "2", "CRCT", "LLC", 0x5A}},
+      {"KR3_1_2_CRCT_LLC_5A", {"KR3", "1", "2", "CRCT", "LLC", 0x5A}},
+      {"KR3_1_2_CRCT_LLC_0x5Azz", {"KR3", "1", "2", "CRCT", "LLC", 0x5A}},
+      {"KR3_1_2_CRCT_LLC_zz", {"KR3", "1", "2", "CRCT", "LLC", 0}},
+      {"KR3_1_2_CRCT_LLC_123456789", {"KR3", "1", "2", "CRCT", "LLC", 0xFFFFFFFF}},
+      {"KR3_1_2_CRCT_LLC_5A_more", {"KR3", "1", "2", "CRCT", "LLC", 0x5A}},
+      {"KR3_1_2_CRCT_LLC", {"KR3", "1", "2", "CRCT", "LLC", 0}},
+      // An empty token ends the split: it and every later token stay empty.
+      {"KR3__2_CRCT_LLC_5A", {"KR3", "", "", "", "", 0}},
+      {"_KR3", {"", "", "", "", "", 0}},
+      {"", {"", "", "", "", "", 0}},
+      {"KR 3_a b_c_d_e_ 7f", {"KR 3", "a b", "c", "d", "e", 0x7F}},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EventName event = splitEventName(c.name);
+    EXPECT_EQ(event.cardId, c.expected.cardId);
+    EXPECT_EQ(event.eventStamp, c.expected.eventStamp);
+    EXPECT_EQ(event.logNumber, c.expected.logNumber);
+    EXPECT_EQ(event.eventKind, c.expected.eventKind);
+    EXPECT_EQ(event.unitCode, c.expected.unitCode);
+    EXPECT_EQ(event.errorCode, c.expected.errorCode);
+  }
+}
+
+}  // namespace
+}  // namespace krlog::ecc_record

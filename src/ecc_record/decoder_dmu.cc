@@ -70,7 +70,8 @@ struct LinkEntry {
   std::uint8_t pos;
   Fill fill;  // offsets into X
 };
-// Tried in this order; the first unmasked status bit gives the entry.
+// Tried in this order; the first unmasked status bit gives the entry. Status
+// bits count from bit 0, the least significant; fill offsets are into X.
 constexpr std::array<LinkEntry, 15> kLinkEntries{{
     {LinkStatus::low, 7, 0,
      fill({put(Field::ecc, 1, bits(0x000, 15, 9)),
@@ -185,6 +186,7 @@ struct POtherBit {
 constexpr std::array<POtherBit, 3> kPOtherBits{{{45, 55, 144}, {46, 54, 145}, {47, 53, 146}}};
 constexpr std::uint8_t kPOtherNonePos = 0x99;
 
+// Groups by S20 bit, tried in this order (bit 0 the least significant).
 enum class PGroup { head, write, config, other };
 struct PGroupSelect {
   unsigned statusBit;  // in S20
@@ -446,7 +448,7 @@ struct SubBlockSelect {
   SubBlock kind;
   std::uint8_t link;  // index in kLinks, for links
 };
-// Tried in this order; the first bit set chooses.
+// Tried in this order; the first bit set chooses (bit 0 the least significant).
 constexpr std::array<SubBlockSelect, 8> kSubBlocks{{
     {30, "L0", SubBlock::link, 0},
     {28, "L1", SubBlock::link, 1},

@@ -1,63 +1,85 @@
 #!/usr/bin/env bash
-# Demonstration on the bundled sample: builds and installs the tools into a
-# private staging root, makes a demonstration key pair, seals the sample
-# table as the analyser's FRU table and prints it through the installed
-# reader program at its fixed path. The reader runs in a private mount
-# namespace with the staged /opt and /etc/opt bound over the real ones, so
-# nothing is written to the host's /opt, /etc or /var.
+# Builds the tools, installs them with the bundled sample installation into a
+# private staging root and analyses one sample event there. The run happens in
+# a private mount namespace (an unprivileged user namespace when not root)
+# where the staging root is mounted over /opt, /etc/opt and /var/opt, so the
+# programs find their fixed paths without anything being written to the host's.
 #
-#   scripts/demo.sh [TABLE]    TABLE defaults to samples/tables/demo_table.txt
+#   scripts/demo.sh                 analyse sample log 12 on the console
+#   scripts/demo.sh 21              analyse another sample event (see samples/logs/events)
+#   scripts/demo.sh 21 -syslog      send the result to the system log; the demo
+#                                   catches the messages and prints them
 set -euo pipefail
+
+# --- Inside the private mount namespace ----------------------------------------
+if [ "${1:-}" = "--inside" ]; then
+  stage=$2
+  shift 2
+  for root in /opt /etc/opt /var/opt; do
+    mount --bind "$stage$root" "$root"
+  done
+  analyser=/opt/orv/kr3/kdm/analysis/bin/krlog_analysis
+  if [ "${2:-}" != "-syslog" ]; then
+    exec "$analyser" "$@"
+  fi
+
+  # Syslog mode: a private /dev whose "log" socket is a listener of our own.
+  # The host's device nodes stay reachable through symbolic links.
+  mkdir -p "$stage/hostdev"
+  mount --rbind /dev "$stage/hostdev"
+  mount -t tmpfs demo-dev /dev
+  for node in "$stage"/hostdev/*; do
+    [ "${node##*/}" = log ] || ln -s "$node" "/dev/${node##*/}"
+  done
+  end_mark="krlog-demo-end-$$"
+  perl -MIO::Socket::UNIX -e '
+    my ($path, $end) = @ARGV;
+    my $socket = IO::Socket::UNIX->new(Type => SOCK_DGRAM(), Local => $path) or die "listener: $!\n";
+    $| = 1;
+    while (defined $socket->recv(my $message, 65536)) {
+      last if $message eq $end;
+      $message =~ s/^<\d+>\w{3} [ \d]\d \d\d:\d\d:\d\d //;  # priority and time stamp
+      print "system log: $message\n";
+    }' /dev/log "$end_mark" &
+  listener=$!
+  for _ in $(seq 100); do [ -S /dev/log ] && break; sleep 0.05; done
+  status=0
+  "$analyser" "$@" || status=$?
+  perl -MIO::Socket::UNIX -e '
+    my $socket = IO::Socket::UNIX->new(Type => SOCK_DGRAM(), Peer => $ARGV[0]) or die "sender: $!\n";
+    $socket->send($ARGV[1]);' /dev/log "$end_mark"
+  wait "$listener" || true
+  exit "$status"
+fi
+
+# --- On the host ---------------------------------------------------------------
 here=$(cd "$(dirname "$0")/.." && pwd)
-table=$(realpath "${1:-$here/samples/tables/demo_table.txt}")
-
-# The analyser's integrity-check identifier and tag for its tables.
-identifier=0x4B523301
-tag=BID_FILE
-opt_root=/opt/orv/kr3
-etc_root=/etc/opt/orv/kr3
-reader=$opt_root/kdm/analysis/bin/krlog_analysis_sub
-sealed_table=$etc_root/kdm/analysis/analysis_data/kr_eif.tbl
-
+log_number=${1:-12}
+shift || true
 "$here/scripts/setup.sh"
 
 build="$here/build-demo"
+stage="$here/stage"
 cmake -S "$here" -B "$build" -G Ninja -DKRLOG_BUILD_TESTS=OFF -DKRLOG_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
-
-stage="$here/stage/demo"
-root="$stage/root"
+cmake --build "$build" -j2 >/dev/null
 rm -rf "$stage"
-mkdir -p "$root" "$stage/keys"
-DESTDIR="$root" cmake --install "$build" >/dev/null
-seal="$root$opt_root/kdm/bin/krlog_seal"
+DESTDIR="$stage" cmake --install "$build" >/dev/null
 
-echo "demo: staged installation in $root"
-mkdir -p "$root$etc_root/sealcheck" "$(dirname "$root$sealed_table")"
-"$seal" keygen "$stage/keys/demo.sec" "$root$etc_root/sealcheck/trusted_key.pub"
-"$seal" seal "$stage/keys/demo.sec" "$identifier" "$tag" "$table" "$root$sealed_table"
-"$seal" verify "$root$etc_root/sealcheck/trusted_key.pub" "$identifier" "$tag" "$root$sealed_table"
-
-# A copy with one byte of its content changed, to show a refusal.
-tampered="$root$etc_root/kdm/analysis/analysis_data/kr_eif_tampered.tbl"
-cp "$root$sealed_table" "$tampered"
-printf 'X' | dd of="$tampered" bs=1 seek=100 conv=notrunc status=none
+# The sample installation: tables sealed with a demo key made for this run,
+# the key's public half as the trusted key, and the sample log directory.
+seal="$stage/opt/orv/kr3/kdm/bin/krlog_seal"
+tables="$stage/etc/opt/orv/kr3/kdm/analysis/analysis_data"
+mkdir -p "$stage/demo-key" "$stage/etc/opt/orv/kr3/sealcheck" "$tables" "$stage/var/opt/orv/kr3/kdm/log"
+"$seal" keygen "$stage/demo-key/demo.sec" "$stage/etc/opt/orv/kr3/sealcheck/trusted_key.pub"
+for table in def_ATT0.txt kr_eif.tbl; do
+  "$seal" seal "$stage/demo-key/demo.sec" 0x4B523301 BID_FILE "$here/samples/tables/$table" "$tables/$table"
+done
+"$here/samples/make_sample_logs.sh" "$stage/var/opt/orv/kr3/kdm/log"
 
 if [ "$(id -u)" -eq 0 ]; then
-  namespace=(unshare -m --propagation private)
+  namespace=(unshare -m)
 else
   namespace=(unshare -rm)
 fi
-# Runs inside the namespace; the paths arrive as arguments, never as code.
-inside='
-  set -eu
-  mount --bind "$1/opt" /opt
-  mount --bind "$1/etc/opt" /etc/opt
-  echo "demo: $2 $3 $4 $5"
-  "$2" "$3" "$4" "$5"
-  echo "demo: exit status $?; the same call on a tampered copy prints nothing:"
-  "$2" "$3" "$4" "$6"
-  echo "demo: exit status $?"
-'
-"${namespace[@]}" bash -c "$inside" demo "$root" "$reader" "$identifier" "$tag" "$sealed_table" \
-  "${tampered#"$root"}"
+echo "\$ krlog_analysis $log_number${*:+ $*}"
+exec "${namespace[@]}" "$0" --inside "$stage" "$log_number" "$@"

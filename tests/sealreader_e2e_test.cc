@@ -14,7 +14,10 @@ namespace krlog::testbench {
 namespace {
 
 constexpr const char* kTable = "/etc/opt/orv/kr3/kdm/analysis/analysis_data/def_ATT0.txt";
-constexpr const char* kContent = "# bit definitions\nEIG0001 1 805080F0 0 805080F0 0 summary\nlast line\n";
+// Comment, blank line, tab, trailing blanks, a carriage return and non-ASCII
+// bytes all come out as they were sealed.
+constexpr const char* kContent =
+    "# bit definitions\nEIG0001 1 805080F0 0 805080F0 0 summary\n\n\tindented  \nr\xC3\xA9sum\xC3\xA9\r\nlast line\n";
 constexpr const char* kId = "0x4B523301";
 
 // Changes one bit of the byte that `pick` chooses from the file's size.
@@ -42,6 +45,9 @@ struct ReaderCase {
   bool verified;                  // the table's content is printed
   bool silent = false;            // nothing at all is printed, on any channel
 };
+
+// Names the case in test listings.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 void nothing(const Stage&) {}
 
@@ -99,6 +105,21 @@ TEST_P(SealReaderTest, PrintsOnlyVerifiedTablesAndAlwaysExitsZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SealReaderTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ReaderCase>& test) { return test.param.name; });
+
+TEST(SealReaderLargeTable, PrintsEveryByteOfAMultiMegabyteTable) {
+  KRLOG_SKIP_WITHOUT_NAMESPACES();
+  std::string content;
+  for (int i = 0; content.size() < 3'000'000; ++i) {
+    content += "EIG" + std::to_string(i) + " 1 805080F0 0 805080F0 0 a definition of some length\n";
+  }
+  Stage stage;
+  stage.writeSealedTable(kTable, content);
+
+  const RunResult r = run(stage, {kReaderPath, kId, "BID_FILE", kTable});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == content) << "printed " << r.out.size() << " of " << content.size() << " bytes";
+}
 
 }  // namespace
 }  // namespace krlog::testbench

@@ -1,5 +1,6 @@
 #include "ecc_record/card_ids.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -48,20 +49,29 @@ void useLine(std::string_view line, CardIds& ids) {
 
 }  // namespace
 
-Status parseCardIds(std::string_view content, CardIds& ids) {
-  ids = CardIds{};
-  while (!content.empty()) {
-    // One piece: up to and including a newline, at most kInfoPieceLength characters.
-    std::size_t length = std::min(content.size(), kInfoPieceLength);
-    if (const std::size_t newline = content.substr(0, length).find('\n'); newline != std::string_view::npos) {
-      length = newline + 1;
+void CardIdsParser::feed(std::string_view bytes) {
+  while (!bytes.empty()) {
+    // A piece ends after a newline or at kInfoPieceLength characters.
+    std::size_t take = std::min(kInfoPieceLength - pending_.size(), bytes.size());
+    if (const std::size_t newline = bytes.substr(0, take).find('\n'); newline != std::string_view::npos) {
+      take = newline + 1;
     }
-    std::string_view piece = content.substr(0, length);
-    content.remove_prefix(length);
-    // Only a newline is dropped: a last line or a cut piece keeps all its characters.
-    if (piece.back() == '\n') piece.remove_suffix(1);
-    useLine(piece, ids);
+    pending_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (pending_.size() == kInfoPieceLength || pending_.back() == '\n') {
+      // Only a newline is dropped: a last line or a cut piece keeps all its characters.
+      std::string_view piece = pending_;
+      if (piece.back() == '\n') piece.remove_suffix(1);
+      useLine(piece, ids_);
+      pending_.clear();
+    }
   }
+}
+
+Status CardIdsParser::finish(CardIds& ids) {
+  if (!pending_.empty()) useLine(pending_, ids_);
+  pending_.clear();
+  ids = ids_;
   for (const IdKey& key : kIdKeys) {
     if ((ids.*key.value).empty()) return Status::error("Error: cannot find ids\n");
   }
@@ -73,14 +83,20 @@ Status parseCardIds(std::string_view content, CardIds& ids) {
   return Status::success();
 }
 
+Status parseCardIds(std::string_view content, CardIds& ids) {
+  CardIdsParser parser;
+  parser.feed(content);
+  return parser.finish(ids);
+}
+
 Status readCardIds(const std::string& path, CardIds& ids) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "re"), &std::fclose);
   if (!file) return Status::error(formatText("Error: cannot open file(%s)\n", path.c_str()));
-  std::string content;
+  CardIdsParser parser;
   char buffer[4096];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
-  return parseCardIds(content, ids);
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) parser.feed(std::string_view(buffer, got));
+  return parser.finish(ids);
 }
 
 }  // namespace krlog::ecc_record

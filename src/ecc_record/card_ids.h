@@ -19,6 +19,18 @@ inline constexpr std::size_t kInfoPieceLength = 119;
 // empty; a value never given stays "dummy"; one containing "/" becomes "NA".
 Status parseCardIds(std::string_view content, CardIds& ids);
 
+// The same reading over content that arrives in chunks of any size: a piece
+// is carried over between chunks, so memory stays bounded by one piece.
+class CardIdsParser {
+ public:
+  void feed(std::string_view bytes);
+  Status finish(CardIds& ids);
+
+ private:
+  std::string pending_;  // the start of a piece, without its end
+  CardIds ids_;
+};
+
 // Reads the file at path and parses it; fails when it cannot be opened.
 Status readCardIds(const std::string& path, CardIds& ids);
 

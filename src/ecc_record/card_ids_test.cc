@@ -72,5 +72,18 @@ TEST(CardIds, WordsLongerThanKeptAreRefused) {
   EXPECT_EQ(status.message().text, "Error: chip serial number too long(" + std::string(48, 'c') + ")\n");
 }
 
+TEST(CardIds, ChunksOfAnySizeReadAsTheWhole) {
+  const std::string content = "KR Board Name:" + std::string(102, ' ') + "ABC" + "DEF KR Board S/N:9\nKR Chip S/N: C1\n";
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{119}, std::size_t{120}}) {
+    CardIdsParser parser;
+    for (std::size_t at = 0; at < content.size(); at += chunk) parser.feed(std::string_view(content).substr(at, chunk));
+    CardIds ids;
+    ASSERT_FALSE(parser.finish(ids).failed());
+    EXPECT_EQ(ids.boardName, "ABC") << chunk;
+    EXPECT_EQ(ids.boardSerial, "9") << chunk;
+    EXPECT_EQ(ids.chipSerial, "C1") << chunk;
+  }
+}
+
 }  // namespace
 }  // namespace krlog::ecc_record

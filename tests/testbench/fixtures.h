@@ -102,6 +102,11 @@ struct Member {
 struct EventFixture {
   EventName name;
   std::vector<Member> members;
+  // Folder that holds the members when it is not the stem; "" puts them at
+  // the archive's top level.
+  std::optional<std::string> folder;
+
+  std::string memberFolder() const { return folder ? *folder : name.stem(); }
 
   EventFixture& add(std::string memberName, std::string content);
   // KIND.tbl and KIND.dat.

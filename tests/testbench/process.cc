@@ -220,7 +220,10 @@ RunResult runChild(const ChildSpec& spec) {
     // Once both pipes are closed only the child's exit is awaited: poll briefly.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     const int pollMs = (outOpen || errOpen) ? static_cast<int>(std::min<long long>(left, 200)) : 10;
-    if (::poll(fds, count, pollMs) < 0 && errno != EINTR) break;
+    if (::poll(fds, count, pollMs) < 0 && errno != EINTR) {
+      child.kill();  // cannot watch it any more; do not wait for it forever
+      break;
+    }
 
     if (outSlot >= 0 && fds[outSlot].revents) appendRead(out.read.get(), result.out, outOpen);
     if (errSlot >= 0 && fds[errSlot].revents) appendRead(err.read.get(), result.err, errOpen);

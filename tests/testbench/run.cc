@@ -17,6 +17,9 @@ namespace {
 
 // Device nodes of the host that a staged /dev keeps.
 constexpr const char* kKeptDevices[] = {"null", "zero", "full", "urandom"};
+// The usual links of /dev into the process's own descriptors.
+constexpr std::pair<const char*, const char*> kDescriptorLinks[] = {
+    {"fd", "/proc/self/fd"}, {"stdin", "/proc/self/fd/0"}, {"stdout", "/proc/self/fd/1"}, {"stderr", "/proc/self/fd/2"}};
 
 // The /dev/log socket of one run: bound in the staged dev folder, read by the
 // test process, closed and removed afterwards.
@@ -81,6 +84,10 @@ RunResult run(const Stage& stage, const std::vector<std::string>& argv, const Ru
       const fs::path placeholder = stagedDev / device;
       if (!fs::exists(placeholder)) detail::writeHostFile(placeholder, "");
       spec.mounts.push_back({std::string("/dev/") + device, placeholder.string()});
+    }
+    for (const auto& [name, target] : kDescriptorLinks) {
+      const fs::path link = stagedDev / name;
+      if (!fs::exists(fs::symlink_status(link))) fs::create_symlink(target, link);
     }
     spec.mounts.push_back({stagedDev.string(), "/dev", true});
   }

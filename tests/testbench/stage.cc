@@ -141,24 +141,28 @@ void Stage::writeSealedTable(std::string_view absolutePath, std::string_view con
 
 std::string Stage::writeEventArchive(std::string_view directory, const EventFixture& event,
                                      std::string_view suffix) const {
-  const std::string stem = event.name.stem();
-  const std::string archive = std::string(directory) + "/" + stem + std::string(suffix);
+  const std::string archive =
+      (fs::path(directory) / (event.name.stem() + std::string(suffix))).lexically_normal().string();
   const fs::path output = hostPath(archive);
   createParents(output);
 
   detail::TempFolder scratch("krlog-archive-");
-  writeMembers(scratch.path() / stem, event);
+  const std::string folder = event.memberFolder();
+  writeMembers(scratch.path() / folder, event);
   // Members are named one by one, without recursion, so the archive lists
-  // them in the fixture's order after the stem folder itself.
+  // them in the fixture's order after their folder itself.
   std::vector<std::string> argv = {"/usr/bin/tar", tarCreateOption(archive), output.string(), "-C",
-                                   scratch.path().string(), "--no-recursion", stem};
-  for (const Member& member : event.members) argv.push_back(stem + "/" + member.name);
+                                   scratch.path().string(), "--no-recursion"};
+  if (!folder.empty()) argv.push_back(folder);
+  for (const Member& member : event.members) {
+    argv.push_back(folder.empty() ? member.name : folder + "/" + member.name);
+  }
   detail::runOnHost(argv);
   return archive;
 }
 
 std::string Stage::writeEventDirectory(std::string_view logDirectory, const EventFixture& event) const {
-  const std::string folder = std::string(logDirectory) + "/" + event.name.stem();
+  const std::string folder = (fs::path(logDirectory) / event.memberFolder()).lexically_normal().string();
   writeMembers(hostPath(folder), event);
   return folder;
 }

@@ -101,11 +101,12 @@ TEST(RunTest, CollectsSystemLogDatagramsThroughAStagedDev) {
   Stage stage;
   RunResult r = shell(stage,
                       "logger -p daemon.notice 'LOG_NO.00012: first' && logger -p user.err second && "
-                      "echo x > /dev/null && head -c 4 /dev/urandom | wc -c && ls /dev",
+                      "echo x > /dev/null && head -c 4 /dev/urandom | wc -c && echo y > /dev/stderr && ls /dev",
                       {.captureSyslog = true});
 
   EXPECT_EQ(r.status, 0) << r;
-  EXPECT_EQ(r.out, "4\nfull\nlog\nnull\nurandom\nzero\n");
+  EXPECT_EQ(r.out, "4\nfd\nfull\nlog\nnull\nstderr\nstdin\nstdout\nurandom\nzero\n");
+  EXPECT_EQ(r.err, "y\n");
   ASSERT_EQ(r.syslog.size(), 2u) << r;
   SyslogRecord first = parseSyslogDatagram(r.syslog[0]);
   EXPECT_EQ(first.facility, LOG_DAEMON);
@@ -156,6 +157,11 @@ TEST(EventArchiveTest, PacksMembersUnderTheStemInFixtureOrder) {
     EXPECT_EQ(listing.out, stem + "/\n" + stem + "/INFO.txt\n" + stem + "/EIF.tbl\n" + stem + "/EIF.dat\n")
         << listing;
   }
+  EventFixture loose = event;
+  loose.folder = "";
+  const std::string looseArchive = stage.writeEventArchive("/var/opt/loose/", loose);
+  EXPECT_EQ(run(stage, {"/usr/bin/tar", "jtf", looseArchive}).out, "INFO.txt\nEIF.tbl\nEIF.dat\n");
+
   RunResult member = run(stage, {"/usr/bin/tar", "jxf", "/var/opt/log/" + event.name.archiveFileName(),
                                  "--to-stdout", event.name.stem() + "/EIF.dat"});
   EXPECT_EQ(member.out, "\x01\0\0\0\0\0\0\x80"s) << member;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "analysis/acquisition/log_summary_entry.h"
 
 namespace krlog::analysis {
+
+class ArchiveMembers;
 
 enum class OutputMode { console, syslog };
 
@@ -53,6 +56,9 @@ struct AnalysisState {
   std::array<bool, 19> memberFlags{};  // INFO.txt, then each kind's .tbl, then each kind's .dat
   std::vector<std::string> dumpNames;
   std::string infoMemberPath;
+  // Reads the event archive's members; holds the copy unpacked by the listing
+  // until the driver releases it after the card information is read.
+  std::shared_ptr<ArchiveMembers> archiveMembers;
 
   ErrorBitList errorBits;
   std::array<EifRegister, 4> eifRegisters{};

@@ -1,7 +1,62 @@
-#include "analysis/driver/analysis_state.h"
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-int main() {
-  krlog::analysis::AnalysisState state;
-  (void)state;
-  return 0;
+#include <syslog.h>
+
+#include "analysis/driver/analysis_state.h"
+#include "analysis/driver/run_driver.h"
+
+namespace {
+
+using krlog::analysis::Channel;
+using krlog::analysis::OutputLine;
+using krlog::analysis::StageOutcome;
+
+// Writes the stages' lines to the process's standard streams and the system log.
+class ProcessOutput : public krlog::analysis::OutcomeWriter {
+ public:
+  void openSystemLog() override { openlog(nullptr, LOG_NDELAY, LOG_DAEMON); }
+
+  void write(const StageOutcome& outcome) override {
+    for (const OutputLine& line : outcome.lines) {
+      switch (line.channel) {
+        case Channel::standardOutput:
+          std::fwrite(line.text.data(), 1, line.text.size(), stdout);
+          break;
+        case Channel::standardError:
+          std::fflush(stdout);
+          std::fwrite(line.text.data(), 1, line.text.size(), stderr);
+          break;
+        case Channel::systemLog:
+          syslog(LOG_NOTICE, "%s", line.text.c_str());
+          break;
+      }
+    }
+  }
+
+  void closeSystemLog() override { closelog(); }
+};
+
+bool stateDumpRequested() {
+#ifdef KRLOG_STATE_DUMP
+  return std::getenv("KRLOG_DEBUG_STATE") != nullptr;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ProcessOutput output;
+  int status;
+  {
+    krlog::analysis::AnalysisState state;
+    status = krlog::analysis::runAnalysis(state, arguments, output, {stateDumpRequested()});
+  }
+  std::fflush(stdout);
+  return status;
 }

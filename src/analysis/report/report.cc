@@ -1,7 +1,53 @@
 #include "analysis/report/report.h"
 
+#include "analysis/report/console_table.h"
+#include "analysis/report/fru_table.h"
+#include "analysis/report/notes.h"
+#include "analysis/report/suspect_resolution.h"
+#include "analysis/report/syslog_output.h"
+
 namespace krlog::analysis {
 
-StageOutcome writeReport(AnalysisState&) { return {}; }
+namespace {
+
+void printLine(std::vector<OutputLine>& out, std::string text) {
+  out.push_back({Channel::standardOutput, std::move(text)});
+}
+
+}  // namespace
+
+StageOutcome writeReport(AnalysisState& state) {
+  StageOutcome outcome;
+  std::optional<FruTable> table = loadFruTable(state, outcome);
+  if (!table) return outcome;
+
+  const SuspectList suspects =
+      buildSuspectList(state.faultCodes, state.faultCodeCount, *table, state.cardInfo);
+  const bool console = state.outputMode == OutputMode::console;
+  std::vector<OutputLine>& out = outcome.lines;
+
+  // HEADING: console heading lines or the syslog-form title message (event titles).
+
+  const NoteFlags flags = computeNoteFlags(suspects);
+  const EvlParity parity = evlParity(state.errorBits);
+
+  if (console) {
+    for (std::string& line : consoleTableHead()) printLine(out, std::move(line));
+    const ShareSplit split = decideShare(state, flags, parity);
+    for (std::string& line : consoleTableRows(suspects, split)) printLine(out, std::move(line));
+    printLine(out, "    Note:\n");
+  }
+
+  for (OutputLine& note : eventNotes(state, suspects, flags, parity)) {
+    if (console) {
+      out.push_back(std::move(note));
+    } else {
+      sendReportMessage(state, note.text, out);
+    }
+  }
+
+  if (!console) sendCardLines(state, suspects, out);
+  return outcome;
+}
 
 }  // namespace krlog::analysis

@@ -1,0 +1,124 @@
+#include "analysis/acquisition/definition_table.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "analysis/acquisition/line_pieces.h"
+#include "analysis/acquisition/stage_messages.h"
+#include "analysis/acquisition/text_fields.h"
+#include "analysis/acquisition/unique_handles.h"
+
+namespace krlog::analysis {
+
+namespace {
+
+constexpr std::size_t kFieldCount = 9;
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Skips white space and an optional sign; returns whether the sign was "-".
+bool skipBlanksAndSign(std::string_view& field) {
+  std::size_t position = 0;
+  while (position < field.size() && isSpace(field[position])) ++position;
+  bool negative = false;
+  if (position < field.size() && (field[position] == '+' || field[position] == '-')) {
+    negative = field[position] == '-';
+    ++position;
+  }
+  field.remove_prefix(position);
+  return negative;
+}
+
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+StageOutcome programFileOpenError(const AnalysisState& state) {
+  if (state.outputMode == OutputMode::syslog) {
+    return failure({logNumberNotice(state.logArgument, "Error : Program file open error.")});
+  }
+  return failure({toStandardError("Error : Program file open error.\n")});
+}
+
+}  // namespace
+
+std::string readerCommandLine(std::string_view tablePath) {
+  char identifier[16];
+  std::snprintf(identifier, sizeof identifier, "0x%08X", static_cast<unsigned>(kTableIntegrityId));
+  std::string command = kReaderProgramPath;
+  command.append(" ").append(identifier).append(" ").append(kTableTag).append(" ").append(tablePath);
+  return command;
+}
+
+std::uint8_t decimalLow8(std::string_view field) {
+  bool negative = skipBlanksAndSign(field);
+  unsigned value = 0;  // kept modulo 256: only the low 8 bits survive
+  for (char c : field) {
+    if (c < '0' || c > '9') break;
+    value = (value * 10 + static_cast<unsigned>(c - '0')) & 0xFFu;
+  }
+  if (negative) value = (0x100u - value) & 0xFFu;
+  return static_cast<std::uint8_t>(value);
+}
+
+std::uint32_t hexadecimal32(std::string_view field) {
+  bool negative = skipBlanksAndSign(field);
+  if (field.size() >= 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X') &&
+      field.size() > 2 && hexDigitValue(field[2]) >= 0) {
+    field.remove_prefix(2);
+  }
+  std::uint32_t value = 0;  // wraps: the low 32 bits are kept
+  for (char c : field) {
+    int digit = hexDigitValue(c);
+    if (digit < 0) break;
+    value = (value << 4) | static_cast<std::uint32_t>(digit);
+  }
+  return negative ? static_cast<std::uint32_t>(0u - value) : value;
+}
+
+bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {
+  std::string_view taken[kFieldCount];
+  FieldCursor cursor(piece, '@');
+  for (std::string_view& field : taken) {
+    std::optional<std::string_view> next = skipComment(cursor.next());
+    if (!next) return false;
+    field = *next;
+  }
+  entry.bitName.assign(taken[1].substr(0, kBitNameLength));
+  entry.caseNumber = decimalLow8(taken[2]);
+  entry.upperAddress = hexadecimal32(taken[3]);
+  entry.upperBit = decimalLow8(taken[4]);
+  entry.address = hexadecimal32(taken[5]);
+  entry.bit = decimalLow8(taken[6]);
+  entry.description.assign(taken[8].substr(0, kDescriptionLength));
+  return true;
+}
+
+void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
+  LinePieceReader reader(stream, kDefinitionLineBuffer);
+  std::string piece;
+  while (reader.next(piece)) {
+    table.emplace_back();
+    if (!parseDefinitionLine(piece, table.back())) table.pop_back();
+  }
+}
+
+StageOutcome loadDefinitions(AnalysisState& state) {
+  state.definitions.clear();
+  std::string command = readerCommandLine(state.definitionFilePath);
+
+  UniqueFile proof(std::fopen(state.definitionFilePath.c_str(), "r"));
+  if (!proof) return programFileOpenError(state);
+  UniquePipe reader(popen(command.c_str(), "r"));
+  if (!reader) return programFileOpenError(state);
+  proof.reset();
+
+  readDefinitionTable(reader.get(), state.definitions);
+  if (state.definitions.empty()) return programFileOpenError(state);
+  return {};
+}
+
+}  // namespace krlog::analysis

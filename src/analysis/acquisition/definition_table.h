@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "analysis/acquisition/definition_entry.h"
+#include "analysis/driver/analysis_state.h"
+#include "analysis/driver/stage_outcome.h"
+
+namespace krlog::analysis {
+
+// Maximum lengths kept of a definition's name and description.
+inline constexpr std::size_t kBitNameLength = 20;
+inline constexpr std::size_t kDescriptionLength = 150;
+// Line buffer of the table text: longer lines arrive in pieces.
+inline constexpr std::size_t kDefinitionLineBuffer = 1000;
+
+// The command that prints the verified table: the reader program, the
+// integrity-check identifier, the tag and the table's path, separated by blanks.
+std::string readerCommandLine(std::string_view tablePath);
+
+// Decimal field: leading white space and a sign allowed; the low 8 bits of the
+// value are kept. A field without digits gives 0.
+std::uint8_t decimalLow8(std::string_view field);
+// Hexadecimal field: leading white space, a sign and "0x" allowed; conversion
+// stops at the first non-hex character; the low 32 bits are kept. No digits: 0.
+std::uint32_t hexadecimal32(std::string_view field);
+
+// Parses one piece of the table text ("@"-separated). Returns false for a
+// comment line or a line that lacks one of the nine fields.
+bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry);
+
+// Appends every accepted line of `stream` to `table`, in order.
+void readDefinitionTable(std::FILE* stream, DefinitionTable& table);
+
+// Loads the error-bit definitions through the reader program. Fails with
+// "Program file open error." when the table cannot be read or yields no line.
+StageOutcome loadDefinitions(AnalysisState& state);
+
+}  // namespace krlog::analysis

@@ -1,0 +1,307 @@
+#include "analysis/acquisition/event_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "analysis/acquisition/archive_fixture.h"
+#include "analysis/acquisition/archive_members.h"
+#include "analysis/acquisition/archive_stream.h"
+#include "analysis/acquisition/card_info_reader.h"
+#include "analysis/acquisition/member_listing.h"
+#include "analysis/acquisition/pattern_match.h"
+#include "analysis/acquisition/register_dump.h"
+
+namespace krlog::analysis {
+namespace {
+
+TEST(DecompressionLetterTest, OnlyTheEndOfThePathCounts) {
+  const std::pair<std::string_view, std::optional<char>> cases[] = {
+      {"/d/KR1_x.tar.gz", 'z'},        {"/d/KR1_x.tgz", 'z'},
+      {"/d/KR1_x.tar.bz2", 'j'},       {"/d/KR1_x.tbz2", 'j'},
+      {"/d/KR1_x.tar.xz", 'J'},        {"/d/KR1_x.txz", 'J'},
+      {"/d/KR1_x.zip", std::nullopt},  {"/d/KR1_x.tbz2.old", std::nullopt},
+      {"/logs.tbz2/KR1_x.tgz", 'z'},   {"/logs.tgz/KR1_x.tbz2", 'j'},
+      {"/a.txz/b.tgz/KR1_x.tbz2", 'j'},
+  };
+  for (const auto& [path, letter] : cases) EXPECT_EQ(decompressionLetter(path), letter) << path;
+}
+
+TEST(TarArgumentsTest, OptionWordArchiveAndMember) {
+  EXPECT_EQ(tarArguments('j', ArchiveStreamMode::listing, "/d/a.tbz2", ""),
+            (std::vector<std::string>{"jtf", "/d/a.tbz2", "--force-local"}));
+  EXPECT_EQ(tarArguments('z', ArchiveStreamMode::member, "/d/a.tgz", "S/EIF.tbl"),
+            (std::vector<std::string>{"zxf", "/d/a.tgz", "--to-stdout", "S/EIF.tbl", "--force-local"}));
+}
+
+TEST(OpenArchiveStreamTest, RefusesMissingArgumentsAndUnknownModes) {
+  EXPECT_FALSE(openArchiveStream(std::nullopt, std::nullopt, 0));
+  EXPECT_FALSE(openArchiveStream("/d/a.tbz2", std::nullopt, 1));
+  EXPECT_FALSE(openArchiveStream("/d/a.tbz2", "S/EIF.tbl", 2));
+  ArchiveStream unknownEnding = openArchiveStream("/d/a.zip", std::nullopt, 0);
+  ASSERT_TRUE(unknownEnding);
+  EXPECT_EQ(std::fgetc(unknownEnding.get()), EOF);
+}
+
+TEST(ArchivePatternTest, BuiltFromTimeAndNumber) {
+  EXPECT_EQ(buildArchivePattern("261216_080419", "00012"),
+            "^(KR.)_261216080419_00012_(.*)_(.*)_(..).tbz2$");
+  EXPECT_EQ(buildArchivePattern("261216_080419", "00012").size(), 46u);
+  EXPECT_EQ(buildArchivePattern("26.2(6_0+0[419", "1|2*"),
+            "^(KR.)_26\\.2\\(60\\+0\\[41_1\\|2\\*_(.*)_(.*)_(..).tbz2$");
+  EXPECT_EQ(buildArchivePattern("2612", "00012"), "^(KR.)_2612_00012_(.*)_(.*)_(..).tbz2$");
+}
+
+TEST(MatchPatternTest, ExtendedSyntaxAndUnescapedDots) {
+  const std::string pattern = buildArchivePattern("261216_080419", "00012");
+  const std::pair<std::string, int> cases[] = {
+      {"KR1_261216080419_00012_ERR_CORE_00.tbz2", 0},
+      {"KR1_261216080419_00012_ERR_CORE_00xtbz2", 0},  // the dot takes any character
+      {"KRx_261216080419_00012_ERR_CORE_0a.tbz2", 0},
+      {"KR1_261216080419_00012_ERR_CORE_000.tbz2", REG_NOMATCH},
+      {"KR1_261216080419_00013_ERR_CORE_00.tbz2", REG_NOMATCH},
+      {"kr1_261216080419_00012_ERR_CORE_00.tbz2", REG_NOMATCH},
+      {"KR1_261216080419_00012_ERR_CORE_00.tbz2.old", REG_NOMATCH},
+  };
+  for (const auto& [name, result] : cases) EXPECT_EQ(matchPattern(name, pattern), result) << name;
+  EXPECT_EQ(matchPattern("x", "(unclosed"), kPatternDoesNotCompile);
+  // An escaped outside value matches only itself.
+  std::string escaped = buildArchivePattern("261216_08.419", "000.2");
+  EXPECT_EQ(matchPattern("KR1_26121608.419_000.2_ERR_CORE_00.tbz2", escaped), 0);
+  EXPECT_EQ(matchPattern("KR1_261216080419_00012_ERR_CORE_00.tbz2", escaped), REG_NOMATCH);
+}
+
+TEST(SplitArchiveStemTest, TokensAndDefaults) {
+  struct Case {
+    std::string_view stem;
+    std::string eventStamp, category, errorCode;
+  };
+  const Case cases[] = {
+      {"KR1_261216080419_00012_ERR_CORE_00", "261216080419", "ERR_CORE", "00"},
+      {"KR1_261216080419_00012_CRCT_ERR_ff_extra", "261216080419", "CRCT_ERR", "ff"},
+      {"KR1_261216080419_00012___xx", "261216080419", "xx_xxxx", "xx"},  // runs of "_" collapse
+      {"KR1_261216080419_00012_WARN", "261216080419", "WARN_xxxx", "xx"},
+      {"KR1", "xxxxxxxxxxxx", "xxx_xxxx", "xx"},
+      {"KR1_#stamp_00012_#ERR_CORE_0a", "xxxxxxxxxxxx", "xxx_CORE", "0a"},
+  };
+  for (const Case& c : cases) {
+    ArchiveNameFields fields = splitArchiveStem(c.stem);
+    EXPECT_EQ(fields.eventStamp, c.eventStamp) << c.stem;
+    EXPECT_EQ(fields.category, c.category) << c.stem;
+    EXPECT_EQ(fields.errorCode, c.errorCode) << c.stem;
+  }
+}
+
+constexpr const char* kStem = "KR1_261216080419_00012_ERR_CORE_03";
+
+AnalysisState stateFor(const ArchiveFixture& fixture, OutputMode mode = OutputMode::console) {
+  AnalysisState state;
+  state.outputMode = mode;
+  state.logNumber = "00012";
+  state.summary.eventTime = "261216_080419";
+  state.summary.dataDirectory = fixture.folder.path();
+  return state;
+}
+
+TEST(FindEventArchiveTest, DirectoryAndArchiveErrorsInBothModes) {
+  ArchiveFixture fixture;
+  fixture.writeFile("KR1_261216080419_00013_ERR_CORE_03.tbz2", "");
+  AnalysisState console = stateFor(fixture);
+  StageOutcome noArchive = findEventArchive(console);
+  ASSERT_EQ(noArchive.exitStatus, 1);
+  ASSERT_EQ(noArchive.lines.size(), 2u);
+  EXPECT_EQ(noArchive.lines[0].text, "Error : Not found log data file in the log directory.\n");
+  EXPECT_EQ(noArchive.lines[1].text,
+            "        Please check whether there is a log data file in the log directory.\n");
+
+  AnalysisState syslog = stateFor(fixture, OutputMode::syslog);
+  StageOutcome noArchiveLogged = findEventArchive(syslog);
+  ASSERT_EQ(noArchiveLogged.lines.size(), 2u);
+  EXPECT_EQ(noArchiveLogged.lines[0].channel, Channel::systemLog);
+  EXPECT_EQ(noArchiveLogged.lines[0].text,
+            "LOG_NO.00012: Error : Not found log data file in the log directory.");
+  EXPECT_EQ(noArchiveLogged.lines[1].text,
+            "LOG_NO.00012: Please check whether there is a log data file in the log directory.");
+
+  syslog.summary.dataDirectory = fixture.path("missing");
+  StageOutcome noDirectory = findEventArchive(syslog);
+  ASSERT_EQ(noDirectory.exitStatus, 1);
+  ASSERT_EQ(noDirectory.lines.size(), 1u);
+  EXPECT_EQ(noDirectory.lines[0].text, "LOG_NO.00012: Error : Log data directory open error.");
+  console.summary.dataDirectory = "";
+  EXPECT_EQ(findEventArchive(console).lines.at(0).text, "Error : Log data directory open error.\n");
+}
+
+std::string le32(std::uint32_t value) {
+  std::string bytes;
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+  return bytes;
+}
+
+// A dump of one block at `start` holding `values` (each stored little-endian).
+std::pair<std::string, std::string> dump(std::uint32_t start, std::vector<std::uint64_t> values) {
+  std::string table = le32(1) + le32(start) + le32(static_cast<std::uint32_t>(values.size() * 8));
+  std::string data;
+  for (std::uint64_t value : values) data += le32(value & 0xFFFFFFFF) + le32(value >> 32);
+  return {table, data};
+}
+
+TEST(FindEventArchiveTest, FindsListsAndReadsTheEvent) {
+  ArchiveFixture fixture;
+  auto [eifTable, eifData] = dump(0x805080F0, {0x8000000000000001, 0x10});
+  auto [mcuTable, mcuData] = dump(0x1000, {0x1, 0x8000000000000001});
+  fixture.pack(std::string(kStem) + ".tbz2", kStem,
+               {{"MCU_AT1.tbl", mcuTable}, {"MCU_AT1.dat", mcuData}, {"EIF.tbl", eifTable},
+                {"EIF.dat", eifData}, {"INFO.txt", "KR Board Name : B1\n    Bus ID : 3b:00.0 \n"},
+                {"README", "x"}});
+  fixture.writeFile("KR1_261216080419_00011_ERR_CORE_03.tbz2", "");
+
+  AnalysisState state = stateFor(fixture);
+  StageOutcome outcome = findEventArchive(state);
+  ASSERT_FALSE(outcome.endsRun());
+  EXPECT_TRUE(outcome.lines.empty());
+  EXPECT_EQ(state.archivePath, fixture.path(std::string(kStem) + ".tbz2"));
+  EXPECT_EQ(state.archiveStem, kStem);
+  EXPECT_EQ(state.eventStamp, "261216080419");
+  EXPECT_EQ(state.category, "ERR_CORE");
+  EXPECT_EQ(state.errorCode, "03");
+  EXPECT_EQ(state.dumpNames, (std::vector<std::string>{"MCU_AT1", "EIF"}));
+  EXPECT_EQ(state.infoMemberPath, std::string(kStem) + "/INFO.txt");
+
+  readRegisterDumps(state);
+  EXPECT_EQ(state.errorBits,
+            (ErrorBitList{{0x1000, 63}, {0x1008, 0}, {0x1008, 63}, {0x805080F0, 0}, {0x805080F0, 63},
+                          {0x805080F8, 59}}));
+  EXPECT_EQ(state.eifRegisters[0].valueText, "8000000000000001");
+  EXPECT_EQ(state.eifRegisters[1].valueText, "0000000000000010");
+  readCardInfo(state);
+  EXPECT_EQ(state.cardInfo.boardName, "B1");
+  EXPECT_EQ(state.cardInfo.boardSerial, "0");
+  EXPECT_EQ(state.cardInfo.busId, "3b:00.0");
+}
+
+// The results of the reading stages, for comparing two ways of reading.
+struct Acquired {
+  ErrorBitList errorBits;
+  std::array<EifRegister, 4> eif;
+  CardInfo cardInfo;
+};
+
+Acquired acquire(AnalysisState& state) {
+  readRegisterDumps(state);
+  readCardInfo(state);
+  return {state.errorBits, state.eifRegisters, state.cardInfo};
+}
+
+void expectSame(const Acquired& a, const Acquired& b) {
+  EXPECT_EQ(a.errorBits, b.errorBits);
+  for (std::size_t i = 0; i < a.eif.size(); ++i) {
+    EXPECT_EQ(a.eif[i].addressText, b.eif[i].addressText);
+    EXPECT_EQ(a.eif[i].valueText, b.eif[i].valueText);
+  }
+  EXPECT_EQ(a.cardInfo.boardName, b.cardInfo.boardName);
+  EXPECT_EQ(a.cardInfo.boardSerial, b.cardInfo.boardSerial);
+  EXPECT_EQ(a.cardInfo.busId, b.cardInfo.busId);
+}
+
+// Reads the archive once through the unpacked copy and once with a `tar` run
+// per member, and returns both results.
+std::pair<Acquired, Acquired> readBothWays(const ArchiveFixture& fixture) {
+  AnalysisState state = stateFor(fixture);
+  EXPECT_FALSE(findEventArchive(state).endsRun());
+  EXPECT_NE(dynamic_cast<UnpackedMembers*>(state.archiveMembers.get()), nullptr);
+  Acquired unpacked = acquire(state);
+  state.archiveMembers = std::make_shared<MemberRuns>(state.archivePath);
+  Acquired perMember = acquire(state);
+  return {unpacked, perMember};
+}
+
+TEST(UnpackedMembersTest, ReadsWhatPerMemberRunsRead) {
+  auto [eifTable, eifData] = dump(0x805010D0, {0x0102030405060708, 0xFF});
+  auto [vrTable, vrData] = dump(0x2000, {0x4000000000000000});
+  const std::string info = "KR Board Name : B1\nKR Board S/N : S1\n    Bus ID : 3b : 00.0\n";
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> members;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"complete", {{"EIF.tbl", eifTable}, {"EIF.dat", eifData}, {"VR_AT1.tbl", vrTable},
+                    {"VR_AT1.dat", vrData}, {"INFO.txt", info}}, {}},
+      {"incomplete pair", {{"EIF.tbl", eifTable}, {"EIF.dat", eifData}, {"VR_AT1.tbl", vrTable},
+                           {"INFO.txt", info}}, {}},
+      {"no INFO.txt", {{"EIF.tbl", eifTable}, {"EIF.dat", eifData}}, {}},
+      {"nothing of interest", {{"notes.txt", "x"}}, {}},
+      // Names that tar stores as given but unpacks elsewhere: a leading "/"
+      // and a doubled "/" are listed, yet no member of that exact name exists.
+      {"leading slash", {{"EIF.tbl", eifTable}, {"EIF.dat", eifData}, {"INFO.txt", info}},
+       {"-P", "--transform=s,^,/,"}},
+      {"doubled slash", {{"EIF.tbl", eifTable}, {"EIF.dat", eifData}, {"INFO.txt", info}},
+       {"--transform=s,/,//,"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArchiveFixture fixture;
+    fixture.pack(std::string(kStem) + ".tbz2", kStem, c.members, c.options);
+    auto [unpacked, perMember] = readBothWays(fixture);
+    expectSame(unpacked, perMember);
+  }
+}
+
+TEST(UnpackedMembersTest, AMemberStoredTwiceIsReadWithBothCopies) {
+  // tar delivers every copy of a member that is stored twice, one after the
+  // other; an unpacked copy would hold only the last one, so such a member is
+  // read with a run of its own.
+  ArchiveFixture fixture;
+  auto [table, first] = dump(0x3000, {0x1});
+  const std::string second = dump(0x3000, {0x2}).second;
+  fixture.writeFile(std::string("src/") + kStem + "/EIF.tbl", le32(2) + table.substr(4) + table.substr(4));
+  fixture.writeFile(std::string("src/") + kStem + "/EIF.dat", first);
+  runProgram({"tar", "cf", fixture.path("a.tar"), "-C", fixture.path("src"), std::string(kStem) + "/EIF.tbl",
+              std::string(kStem) + "/EIF.dat"});
+  fixture.writeFile(std::string("src/") + kStem + "/EIF.dat", second);
+  runProgram({"tar", "rf", fixture.path("a.tar"), "-C", fixture.path("src"), std::string(kStem) + "/EIF.dat"});
+  runProgram({"bzip2", fixture.path("a.tar")});
+  runProgram({"mv", fixture.path("a.tar.bz2"), fixture.path(std::string(kStem) + ".tbz2")});
+
+  auto [unpacked, perMember] = readBothWays(fixture);
+  expectSame(unpacked, perMember);
+  EXPECT_EQ(unpacked.errorBits, (ErrorBitList{{0x3000, 63}, {0x3000, 62}}));
+}
+
+TEST(UnpackedMembersTest, TheCopyIsRemovedWithTheState) {
+  ArchiveFixture fixture;
+  fixture.pack(std::string(kStem) + ".tbz2", kStem, {{"INFO.txt", "KR Board Name : B\n"}});
+  AnalysisState state = stateFor(fixture);
+  ASSERT_FALSE(findEventArchive(state).endsRun());
+  auto* members = dynamic_cast<UnpackedMembers*>(state.archiveMembers.get());
+  ASSERT_NE(members, nullptr);
+  ArchiveStream info = members->open(state.infoMemberPath);
+  ASSERT_TRUE(info);
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fileno(info.get()));
+  char target[4096] = {};
+  ASSERT_GT(readlink(path, target, sizeof target - 1), 0);
+  std::string unpackedFile = target;
+  info = ArchiveStream();
+  state.archiveMembers.reset();
+  struct stat status {};
+  EXPECT_NE(stat(unpackedFile.c_str(), &status), 0) << unpackedFile;
+}
+
+TEST(UnpackedMembersTest, DamagedOrEmptyArchivesGiveNoMembers) {
+  for (std::string content : {std::string(), std::string("BZh91AY&SY garbage"), std::string(4096, '\0')}) {
+    ArchiveFixture fixture;
+    fixture.writeFile(std::string(kStem) + ".tbz2", content);
+    AnalysisState state = stateFor(fixture);
+    ASSERT_FALSE(findEventArchive(state).endsRun());
+    EXPECT_TRUE(state.dumpNames.empty());
+    readRegisterDumps(state);
+    readCardInfo(state);
+    EXPECT_TRUE(state.errorBits.empty());
+    EXPECT_EQ(state.cardInfo.boardName, "0");
+  }
+}
+
+}  // namespace
+}  // namespace krlog::analysis

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace krlog::analysis {
+
+// Reads a text stream the way a fixed line buffer of `bufferSize` bytes does:
+// each piece is a line with its newline, or, for a longer line, the next
+// bufferSize - 1 characters of it. Every piece is parsed as a line of its own.
+// Bytes are taken as they come, NUL bytes included.
+class LinePieceReader {
+ public:
+  LinePieceReader(std::FILE* stream, std::size_t bufferSize);
+
+  // The next piece, or false at the end of the stream.
+  bool next(std::string& piece);
+
+ private:
+  std::FILE* stream_;
+  std::size_t pieceLimit_;
+  std::vector<char> block_;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace krlog::analysis

@@ -1,0 +1,38 @@
+#include "analysis/acquisition/line_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "analysis/acquisition/test_streams.h"
+
+namespace krlog::analysis {
+namespace {
+
+std::vector<std::string> piecesOf(const std::string& content, std::size_t bufferSize) {
+  UniqueFile stream = streamOf(content);
+  LinePieceReader reader(stream.get(), bufferSize);
+  std::vector<std::string> pieces;
+  std::string piece;
+  while (reader.next(piece)) pieces.push_back(piece);
+  return pieces;
+}
+
+TEST(LinePieceReaderTest, LongLinesArriveInPiecesOfBufferSizeLessOne) {
+  EXPECT_EQ(piecesOf("abcdefgh\nxy\n", 5), (std::vector<std::string>{"abcd", "efgh", "\n", "xy\n"}));
+  EXPECT_EQ(piecesOf("abc\nno newline", 100), (std::vector<std::string>{"abc\n", "no newline"}));
+  EXPECT_EQ(piecesOf("", 100), std::vector<std::string>{});
+  EXPECT_EQ(piecesOf(std::string("a\0b\n", 4), 100), std::vector<std::string>{std::string("a\0b\n", 4)});
+}
+
+TEST(LinePieceReaderTest, PiecesSpanReadBlocks) {
+  std::string line(200000, 'x');
+  std::vector<std::string> pieces = piecesOf(line + "\nend\n", 1000);
+  ASSERT_EQ(pieces.size(), 200000 / 999 + 1 + 1);
+  EXPECT_EQ(pieces[0], std::string(999, 'x'));
+  EXPECT_EQ(pieces[pieces.size() - 2], std::string(200000 % 999, 'x') + "\n");
+  EXPECT_EQ(pieces.back(), "end\n");
+}
+
+}  // namespace
+}  // namespace krlog::analysis

@@ -1,0 +1,171 @@
+#include "analysis/acquisition/register_dump.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "analysis/acquisition/archive_members.h"
+#include "analysis/acquisition/member_listing.h"
+
+namespace krlog::analysis {
+
+namespace {
+
+constexpr std::size_t kRegisterBytes = 8;
+
+// The addresses of kEifAddresses as numbers, in the same order.
+constexpr std::array<std::uint32_t, 4> kEifAddressValues = {0x805080F0, 0x805080F8, 0x805010D0,
+                                                            0x805010D8};
+
+// Reads whole records of a member stream through a block buffer. A record the
+// stream delivers only in part counts as not delivered.
+class RecordReader {
+ public:
+  explicit RecordReader(std::FILE* stream) : stream_(stream), block_(1 << 16) {}
+
+  bool read(void* record, std::size_t size) {
+    unsigned char* out = static_cast<unsigned char*>(record);
+    std::size_t copied = 0;
+    while (copied < size) {
+      if (position_ == end_) {
+        position_ = 0;
+        end_ = std::fread(block_.data(), 1, block_.size(), stream_);
+        if (end_ == 0) return false;
+      }
+      std::size_t take = std::min(size - copied, end_ - position_);
+      std::memcpy(out + copied, block_.data() + position_, take);
+      position_ += take;
+      copied += take;
+    }
+    return true;
+  }
+
+ private:
+  std::FILE* stream_;
+  std::vector<unsigned char> block_;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+};
+
+std::uint32_t littleEndian32(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+std::int32_t signed32(std::uint32_t value) {
+  return static_cast<std::int32_t>(value);  // two's complement
+}
+
+ArchiveMembers& membersOf(AnalysisState& state) {
+  if (!state.archiveMembers) state.archiveMembers = std::make_shared<MemberRuns>(state.archivePath);
+  return *state.archiveMembers;
+}
+
+}  // namespace
+
+std::uint64_t registerValue(const RegisterBytes& bytes) {
+  std::uint64_t value = 0;
+  for (std::size_t index = bytes.size(); index-- > 0;) value = value << 8 | bytes[index];
+  return value;
+}
+
+std::string addressText(std::uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(address));
+  return text;
+}
+
+std::string valueText(const RegisterBytes& bytes) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(registerValue(bytes)));
+  return text;
+}
+
+namespace {
+
+std::uint64_t keyOf(std::uint32_t address, std::uint8_t bit) {
+  return (static_cast<std::uint64_t>(address) << 6 | bit) + 1;
+}
+
+std::size_t slotOf(std::uint64_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+}
+
+}  // namespace
+
+void ErrorBitCollector::grow() {
+  std::vector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  std::size_t mask = slots.size() - 1;
+  for (const ErrorBit& taken : bits_) {
+    std::uint64_t key = keyOf(taken.address, taken.bit);
+    std::size_t slot = slotOf(key, mask);
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = key;
+  }
+  slots_ = std::move(slots);
+}
+
+void ErrorBitCollector::addErrorBit(std::uint32_t address, std::uint8_t bit) {
+  if ((bits_.size() + 1) * 2 > slots_.size()) grow();
+  std::uint64_t key = keyOf(address, bit);
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = slotOf(key, mask);; slot = (slot + 1) & mask) {
+    if (slots_[slot] == key) return;
+    if (slots_[slot] == 0) {
+      slots_[slot] = key;
+      bits_.push_back(ErrorBit{address, bit});
+      return;
+    }
+  }
+}
+
+void walkRegisterDump(std::FILE* table, std::FILE* data, bool eifDump, ErrorBitCollector& bits,
+                      std::array<EifRegister, 4>& eifRegisters) {
+  RecordReader tableReader(table);
+  RecordReader dataReader(data);
+  unsigned char countBytes[4];
+  std::int32_t entryCount = tableReader.read(countBytes, sizeof countBytes)
+                                ? signed32(littleEndian32(countBytes))
+                                : 0;
+  for (std::int32_t entry = 0; entry < entryCount; ++entry) {
+    unsigned char entryBytes[8];
+    if (!tableReader.read(entryBytes, sizeof entryBytes)) break;
+    std::uint32_t start = littleEndian32(entryBytes);
+    std::int32_t registerCount = signed32(littleEndian32(entryBytes + 4)) / 8;
+    for (std::int32_t index = 0; index < registerCount; ++index) {
+      RegisterBytes bytes;
+      if (!dataReader.read(bytes.data(), kRegisterBytes)) break;
+      std::uint32_t address = start + 8u * static_cast<std::uint32_t>(index);  // wraps at 32 bits
+      if (eifDump) {
+        for (std::size_t slot = 0; slot < kEifAddressValues.size(); ++slot) {
+          if (address == kEifAddressValues[slot]) {
+            eifRegisters[slot] = EifRegister{addressText(address), valueText(bytes)};
+          }
+        }
+      }
+      forEachSetBit(registerValue(bytes), [&](std::uint8_t bit) { bits.addErrorBit(address, bit); });
+    }
+  }
+}
+
+void readRegisterDumps(AnalysisState& state) {
+  state.errorBits.clear();
+  ErrorBitCollector bits;
+  ArchiveMembers& members = membersOf(state);
+  for (const std::string& name : state.dumpNames) {
+    std::string tablePath = state.archiveStem + "/" + name + ".tbl";
+    std::string dataPath = state.archiveStem + "/" + name + ".dat";
+    ArchiveStream table = members.open(tablePath);
+    if (!table) continue;
+    std::optional<std::size_t> kind = dumpKindIndex(name);
+    if (!kind || !state.memberFlags[dataFlag(*kind)]) continue;
+    ArchiveStream data = members.open(dataPath);
+    if (!data) continue;
+    bool eifDump = tablePath.find("EIF.tbl") != std::string::npos &&
+                   dataPath.find("EIF.dat") != std::string::npos;
+    walkRegisterDump(table.get(), data.get(), eifDump, bits, state.eifRegisters);
+  }
+  state.errorBits = bits.take();
+}
+
+}  // namespace krlog::analysis

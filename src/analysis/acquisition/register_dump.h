@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/acquisition/eif_register.h"
+#include "analysis/acquisition/error_bit.h"
+#include "analysis/driver/analysis_state.h"
+
+namespace krlog::analysis {
+
+// One 64-bit register as stored in a ".dat" member: least significant byte
+// first.
+using RegisterBytes = std::array<unsigned char, 8>;
+
+std::uint64_t registerValue(const RegisterBytes& bytes);
+
+// Calls `visit(n)` for every set bit n of `value` in ascending n, with bits
+// counted from the most significant end: bit 0 is the top bit (value 1 << 63),
+// bit 63 the lowest.
+template <typename Visit>
+void forEachSetBit(std::uint64_t value, Visit&& visit) {
+  while (value != 0) {
+    int n = std::countl_zero(value);
+    visit(static_cast<std::uint8_t>(n));
+    value &= ~(std::uint64_t{1} << (63 - n));
+  }
+}
+
+// "805080F0": a register address as eight upper-case hexadecimal digits.
+std::string addressText(std::uint32_t address);
+// A register's value as sixteen upper-case hexadecimal digits, most
+// significant first (from the last stored byte to the first).
+std::string valueText(const RegisterBytes& bytes);
+
+// Builds the ErrorBitList: every bit found is added, each distinct bit once, at
+// the place where it was first found. The list and its index grow with the
+// input; each addition costs constant time on average.
+class ErrorBitCollector {
+ public:
+  void addErrorBit(std::uint32_t address, std::uint8_t bit);
+  std::size_t size() const { return bits_.size(); }
+  ErrorBitList take() { return std::move(bits_); }
+
+ private:
+  void grow();
+
+  ErrorBitList bits_;
+  // Open-addressing index of the bits taken: key address * 64 + bit + 1, 0 for
+  // a free slot; its size is a power of two kept at least twice the count.
+  std::vector<std::uint64_t> slots_;
+};
+
+// Walks one dump pair: the ".tbl" stream (an entry count, then start address
+// and byte length per block, little-endian) and the ".dat" stream (the values
+// of the blocks' registers in order). Adds every set bit to `bits`; when
+// `eifDump` is set, fills the EIF register texts of the fixed addresses. A
+// table entry or a register that the stream delivers only in part counts as
+// not delivered; a table shorter than its 4-byte count has no entries.
+void walkRegisterDump(std::FILE* table, std::FILE* data, bool eifDump, ErrorBitCollector& bits,
+                      std::array<EifRegister, 4>& eifRegisters);
+
+// Reads the dump pairs named in `dumpNames` from the event archive and fills
+// `errorBits` and `eifRegisters`. Never ends the run: a dump that cannot be
+// read contributes nothing.
+void readRegisterDumps(AnalysisState& state);
+
+}  // namespace krlog::analysis

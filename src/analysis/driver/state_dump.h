@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+#include "analysis/driver/analysis_state.h"
+#include "analysis/driver/stage_outcome.h"
+
+namespace krlog::analysis {
+
+// A short account of what the acquisition stages found, one "state: " line per
+// fact on standard error, for checking a run from outside.
+std::vector<OutputLine> describeState(const AnalysisState& state);
+
+}  // namespace krlog::analysis

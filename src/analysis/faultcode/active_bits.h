@@ -1,0 +1,34 @@
+#pragma once
+
+// Which bits of the definition table were found set: the ErrorBitList looked
+// up once per error bit in the table's own-pair index, so that testing an
+// entry's own bit costs one array read.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "analysis/acquisition/error_bit.h"
+#include "analysis/faultcode/definition_index.h"
+
+namespace krlog::analysis {
+
+class ActiveBits {
+ public:
+  ActiveBits(const DefinitionIndex& index, const ErrorBitList& bits);
+
+  // True when the ErrorBitList holds the address and bit of the entry's own pair.
+  bool isBitActive(std::size_t entry) const {
+    return isPairActive(index_.ownPair(entry));
+  }
+  // True when the ErrorBitList holds the own pair numbered `pair`.
+  bool isPairActive(std::int32_t pair) const {
+    return pair >= 0 && pairActive_[static_cast<std::size_t>(pair)] != 0;
+  }
+
+ private:
+  const DefinitionIndex& index_;
+  std::vector<std::uint8_t> pairActive_;
+};
+
+}  // namespace krlog::analysis

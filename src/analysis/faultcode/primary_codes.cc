@@ -1,0 +1,55 @@
+#include "analysis/faultcode/primary_codes.h"
+
+#include <algorithm>
+
+namespace krlog::analysis {
+
+std::string_view corePart(std::string_view name, std::size_t position) {
+  name = cName(name);
+  return position < name.size() ? name.substr(position, 1) : std::string_view();
+}
+
+std::string_view namePart(std::string_view name, std::size_t position) {
+  name = cName(name);
+  return position < name.size() ? name.substr(position, kNamePartLength) : std::string_view();
+}
+
+std::string numberPart(std::uint8_t caseNumber) { return std::to_string(caseNumber); }
+
+const PrimaryCodeRule* findPrimaryRule(std::string_view bitName) {
+  bitName = cName(bitName);
+  const auto rule = std::find_if(PrimaryCodeRuleTable.begin(), PrimaryCodeRuleTable.end(),
+                                 [&](const PrimaryCodeRule& r) { return r.test.meets(bitName); });
+  return rule == PrimaryCodeRuleTable.end() ? nullptr : &*rule;
+}
+
+std::optional<std::string> composePrimaryCode(const DefinitionEntry& entry) {
+  const PrimaryCodeRule* rule = findPrimaryRule(entry.bitName);
+  if (rule == nullptr) return std::nullopt;
+  std::string code(rule->lead.view());
+  if (rule->corePosition != kNoPiece) {
+    code += corePart(entry.bitName, static_cast<std::size_t>(rule->corePosition));
+  }
+  code += rule->middle.view();
+  if (rule->namePosition != kNoPiece) {
+    code += namePart(entry.bitName, static_cast<std::size_t>(rule->namePosition));
+  }
+  code += 'Z';
+  code += numberPart(entry.caseNumber);
+  return code;
+}
+
+FaultCodePiece buildPrimaryCodes(AnalysisState& state) {
+  FaultCodePiece piece;
+  for (std::size_t entry : state.rootCauses) {
+    if (entry >= state.definitions.size()) continue;
+    const auto code = composePrimaryCode(state.definitions[entry]);
+    if (!code || code->empty() || code->size() > kCodeBytes) continue;
+    appendRecord(piece, 0, 0, *code);
+    ++state.primaryCodeCount;
+  }
+  closeGroup(piece);
+  return piece;
+}
+
+}  // namespace krlog::analysis

@@ -1,0 +1,58 @@
+#include "analysis/faultcode/selection_rules.h"
+
+#include <algorithm>
+
+namespace krlog::analysis {
+
+namespace {
+
+std::optional<std::uint8_t> hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> parseErrorCode(std::string_view errorCode) {
+  if (errorCode.size() != 2) return std::nullopt;
+  const auto high = hexDigitValue(errorCode[0]);
+  const auto low = hexDigitValue(errorCode[1]);
+  if (!high || !low) return std::nullopt;
+  return static_cast<std::uint8_t>(*high << 4 | *low);
+}
+
+bool rowEnabledBy(const SelectionRule& rule, std::string_view errorCode) {
+  const auto code = parseErrorCode(errorCode);
+  if (!code) return false;
+  if (std::find(kWildcardCodes.begin(), kWildcardCodes.end(), *code) != kWildcardCodes.end()) {
+    return true;
+  }
+  return std::find(rule.codes.begin(), rule.codes.begin() + rule.codeCount, *code) !=
+         rule.codes.begin() + rule.codeCount;
+}
+
+SelectionFilter::SelectionFilter(std::string_view errorCode) {
+  for (const SelectionRule& rule : SelectionRuleTable) {
+    if (!rowEnabledBy(rule, errorCode)) continue;
+    auto at = std::find_if(registers_.begin(), registers_.end(),
+                           [&](const Register& r) { return r.address == rule.address; });
+    if (at == registers_.end()) {
+      registers_.push_back({rule.address, rule.bitSet});
+    } else {
+      at->bitSet |= rule.bitSet;
+    }
+  }
+  std::sort(registers_.begin(), registers_.end(),
+            [](const Register& a, const Register& b) { return a.address < b.address; });
+}
+
+bool SelectionFilter::selects(std::uint32_t address, std::uint8_t bit) const {
+  auto at = std::lower_bound(registers_.begin(), registers_.end(), address,
+                             [](const Register& r, std::uint32_t a) { return r.address < a; });
+  return at != registers_.end() && at->address == address && bit < 64 &&
+         ((at->bitSet >> bit) & 1U) != 0;
+}
+
+}  // namespace krlog::analysis

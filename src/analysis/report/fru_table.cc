@@ -1,0 +1,131 @@
+#include "analysis/report/fru_table.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace krlog::analysis {
+
+namespace {
+
+constexpr std::size_t kFruColumnCount = std::size(kFruColumnWidths);
+constexpr const char* kFruOpenError = "Error : Program file open error.";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+struct PipeCloser {
+  void operator()(std::FILE* pipe) const { pclose(pipe); }
+};
+
+// White space as the C library's isspace knows it in the "C" locale.
+bool isLineSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string* columnOf(FruEntry& entry, std::size_t index) {
+  switch (index) {
+    case 0: return &entry.code;
+    case 1: return &entry.reservedChar;
+    case 2: return &entry.unitName;
+    case 3: return &entry.auxText;
+    case 4: return &entry.noteText;
+    default: return nullptr;
+  }
+}
+
+std::string readAll(std::FILE* stream) {
+  std::string text;
+  char buffer[8192];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
+  return text;
+}
+
+}  // namespace
+
+void FruTable::append(FruEntry entry) {
+  firstRowByCode_.try_emplace(entry.code, rows_.size());
+  rows_.push_back(std::move(entry));
+}
+
+std::optional<std::size_t> FruTable::findFruEntry(std::string_view code) const {
+  code = code.substr(0, kFruColumnWidths[0]);
+  const auto found = firstRowByCode_.find(std::string(code));
+  if (found == firstRowByCode_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<FruEntry> parseFruLine(std::string_view piece) {
+  // The piece is a C string: it ends at its first NUL.
+  piece = piece.substr(0, piece.find('\0'));
+  if (piece.empty() || piece.front() == '#' || isLineSpace(piece.front())) return std::nullopt;
+  piece.remove_suffix(1);
+
+  FruEntry entry;
+  std::size_t column = 0;
+  for (const char c : piece) {
+    if (c == ':') {
+      if (++column >= kFruColumnCount) break;
+      continue;
+    }
+    std::string& text = *columnOf(entry, column);
+    if (text.size() < kFruColumnWidths[column]) text.push_back(c);
+  }
+  return entry;
+}
+
+FruTable parseFruText(std::string_view text) {
+  FruTable table;
+  while (!text.empty()) {
+    std::size_t length = text.find('\n');
+    length = length == std::string_view::npos ? text.size() : length + 1;
+    if (length > kFruPieceLength) length = kFruPieceLength;
+    if (auto entry = parseFruLine(text.substr(0, length))) table.append(std::move(*entry));
+    text.remove_prefix(length);
+  }
+  return table;
+}
+
+std::string readerCommand(const std::string& path) {
+  char identifier[16];
+  std::snprintf(identifier, sizeof identifier, "0x%08X", static_cast<unsigned>(kTableIntegrityId));
+  return std::string(kReaderProgramPath) + " " + identifier + " " + kTableTag + " " + path;
+}
+
+StageOutcome fruTableFailure(const AnalysisState& state) {
+  StageOutcome outcome;
+  if (state.outputMode == OutputMode::syslog) {
+    outcome.lines.push_back(
+        {Channel::systemLog, "LOG_NO." + state.logNumber + ": " + kFruOpenError});
+  } else {
+    outcome.lines.push_back({Channel::standardError, std::string(kFruOpenError) + "\n"});
+  }
+  outcome.exitStatus = 1;
+  return outcome;
+}
+
+std::optional<FruTable> loadFruTable(const AnalysisState& state, StageOutcome& failure) {
+  // The file is opened only to prove that it is there and readable; its
+  // content is read through the reader program, which checks its seal.
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(state.fruTablePath.c_str(), "r"));
+  if (!file) {
+    failure = fruTableFailure(state);
+    return std::nullopt;
+  }
+  std::unique_ptr<std::FILE, PipeCloser> pipe(popen(readerCommand(state.fruTablePath).c_str(), "r"));
+  file.reset();
+  if (!pipe) {
+    failure = fruTableFailure(state);
+    return std::nullopt;
+  }
+  FruTable table = parseFruText(readAll(pipe.get()));
+  pipe.reset();
+  if (table.size() == 0) {
+    failure = fruTableFailure(state);
+    return std::nullopt;
+  }
+  return table;
+}
+
+}  // namespace krlog::analysis

@@ -1,0 +1,195 @@
+#include "analysis/report/suspect_resolution.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <span>
+#include <strings.h>
+
+#include "analysis/report/note_rule_matcher.h"
+
+namespace krlog::analysis {
+
+namespace {
+
+// Widths of the suspect unit's texts; longer values are cut to them.
+constexpr std::size_t kCodeWidth = 16;
+constexpr std::size_t kUnitNameWidth = 28;
+constexpr std::size_t kBusIdWidth = 26;
+constexpr std::size_t kSerialWidth = 13;
+
+// Fault code list layout: a 4-byte group header (group id, record count) and
+// 20-byte records (kind, reserved, percent, 16-byte code), big-endian.
+constexpr std::size_t kGroupHeaderSize = 4;
+constexpr std::size_t kRecordSize = 20;
+constexpr std::size_t kRecordPercentOffset = 2;
+constexpr std::size_t kRecordCodeOffset = 4;
+
+constexpr const char* kCardUnitCode = "KR";
+constexpr const char* kCardUnitNote = "not_disp_note";
+constexpr const char* kNormalStatus = "ST=0000";
+
+// Core parity error bit: one register per core, 0x8000 apart.
+constexpr std::uint32_t kParityBaseAddress = 0x80400910;
+constexpr std::uint32_t kParityCoreStride = 0x8000;
+constexpr std::uint8_t kParityBit = 8;
+
+constexpr std::array<std::string_view, 6> kSplitCategories = {"ERR_HTBT", "ERR_ENVE", "ERR_SENS",
+                                                              "WARN_ENV", "WARN_SEN", "ERR_INIT"};
+constexpr std::array<std::string_view, 12> kCauseCategories = {
+    "ERR_CORE", "ERR_CCMN", "ERR_HBM",  "ERR_CHIP", "CRCT_MCU", "CRCT_LLC",
+    "CRCT_COR", "CRCT_CMN", "CRCT_VRE", "CRCT_VCC", "CRCT_LTC", "CRCT_ERR"};
+
+std::string cut(const std::string& text, std::size_t width) { return text.substr(0, width); }
+
+unsigned readBigEndian16(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+  return (static_cast<unsigned>(bytes[offset]) << 8) | bytes[offset + 1];
+}
+
+// The core digit of core k: "0" to "9", then "A" to "H".
+char coreDigit(int core) { return static_cast<char>(core < 10 ? '0' + core : 'A' + (core - 10)); }
+
+enum class FlagKind { envErr4, envErr5, envWarn2, envWarn3, eig56, eig57, eia4, eia5 };
+
+struct NoteFlagRule {
+  FlagKind kind;
+  int index;
+  CompiledPattern pattern;
+};
+
+bool& flagOf(NoteFlags& flags, FlagKind kind, int index) {
+  switch (kind) {
+    case FlagKind::envErr4: return flags.envErr4;
+    case FlagKind::envErr5: return flags.envErr5;
+    case FlagKind::envWarn2: return flags.envWarn2;
+    case FlagKind::envWarn3: return flags.envWarn3;
+    case FlagKind::eig56: return flags.eig56[index];
+    case FlagKind::eig57: return flags.eig57[index];
+    case FlagKind::eia4: return flags.eia4[index];
+    case FlagKind::eia5: return flags.eia5[index];
+  }
+  return flags.envErr4;
+}
+
+std::vector<NoteFlagRule> buildNoteFlagRules() {
+  std::vector<NoteFlagRule> rules;
+  rules.push_back({FlagKind::envErr4, 0, CompiledPattern("^ENVERR.4")});
+  rules.push_back({FlagKind::envErr5, 0, CompiledPattern("^ENVERR.5")});
+  rules.push_back({FlagKind::envWarn2, 0, CompiledPattern("^ENVWAN.2")});
+  rules.push_back({FlagKind::envWarn3, 0, CompiledPattern("^ENVWAN.3")});
+  for (int i = 0; i < 4; ++i) {
+    const std::string word = "^EIG162" + std::to_string(i);
+    rules.push_back({FlagKind::eig56, i, CompiledPattern((word + ".56").c_str())});
+    rules.push_back({FlagKind::eig57, i, CompiledPattern((word + ".57").c_str())});
+  }
+  for (int core = 0; core < kCoreCount; ++core) {
+    const std::string word = std::string("^EIA") + coreDigit(core) + "0A";
+    rules.push_back({FlagKind::eia4, core, CompiledPattern((word + ".4").c_str())});
+    rules.push_back({FlagKind::eia5, core, CompiledPattern((word + ".5").c_str())});
+  }
+  return rules;
+}
+
+const std::vector<NoteFlagRule>& noteFlagRules() {
+  static const std::vector<NoteFlagRule> rules = buildNoteFlagRules();
+  return rules;
+}
+
+bool sameCode(const std::string& errorCode, std::string_view key) {
+  return errorCode.size() == key.size() && strncasecmp(errorCode.c_str(), key.data(), key.size()) == 0;
+}
+
+bool contains(std::span<const std::string_view> words, const std::string& word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The test shared by the 25/75 and 90/10 steps, with the chip-level flags
+// `eig` and the per-core flags `eia` of the step.
+bool hostShareHolds(const AnalysisState& state, bool statusNormal, const std::array<bool, 4>& eig,
+                    const std::array<bool, kCoreCount>& eia, const EvlParity& parity) {
+  if (!statusNormal) return false;
+  const bool noUnit = sameCode(state.errorCode, "ff");
+  const bool anyEig = std::any_of(eig.begin(), eig.end(), [](bool set) { return set; });
+  if ((state.category == "ERR_CHIP" || noUnit) && anyEig) return true;
+  for (int core = 0; core < kCoreCount; ++core) {
+    const bool eventOfCore =
+        (state.category == "ERR_CORE" && sameCode(state.errorCode, coreCode(core))) || noUnit;
+    if (eventOfCore && eia[core] && !parity[core]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SuspectList buildSuspectList(const std::vector<std::uint8_t>& faultCodes, std::size_t faultCodeCount,
+                             const FruTable& table, const CardInfo& card) {
+  SuspectList suspects;
+  std::size_t remaining = faultCodeCount;
+  std::size_t offset = 0;
+  // A list shorter than its count says ends the walk rather than being read past.
+  while (remaining > 0 && offset + kGroupHeaderSize <= faultCodes.size()) {
+    const unsigned records = readBigEndian16(faultCodes, offset + 2);
+    offset += kGroupHeaderSize;
+    for (unsigned r = 0; r < records && offset + kRecordSize <= faultCodes.size(); ++r) {
+      const auto* field = reinterpret_cast<const char*>(&faultCodes[offset + kRecordCodeOffset]);
+      std::string code(field, kCodeWidth);
+      code.resize(code.find('\0') == std::string::npos ? kCodeWidth : code.find('\0'));
+      const int percent = static_cast<int>(readBigEndian16(faultCodes, offset + kRecordPercentOffset));
+      offset += kRecordSize;
+      if (remaining > 0) --remaining;
+
+      if (const auto row = table.findFruEntry(code)) {
+        const FruEntry& entry = table[*row];
+        suspects.push_back({0, entry.code, entry.unitName, entry.auxText, "", "", entry.noteText});
+      } else if (code == kCardFaultCode) {
+        suspects.push_back({percent, kCardUnitCode, cut(card.boardName, kUnitNameWidth), "",
+                            cut(card.busId, kBusIdWidth), cut(card.boardSerial, kSerialWidth),
+                            kCardUnitNote});
+      }
+    }
+  }
+  return suspects;
+}
+
+NoteFlags computeNoteFlags(const SuspectList& suspects) {
+  NoteFlags flags;
+  for (const SuspectUnit& unit : suspects) {
+    for (const NoteFlagRule& rule : noteFlagRules()) {
+      if (rule.pattern.matches(unit.noteText)) flagOf(flags, rule.kind, rule.index) = true;
+    }
+  }
+  return flags;
+}
+
+EvlParity evlParity(const ErrorBitList& errorBits) {
+  EvlParity parity{};
+  for (const ErrorBit& bit : errorBits) {
+    if (bit.bit != kParityBit || bit.address < kParityBaseAddress) continue;
+    const std::uint32_t distance = bit.address - kParityBaseAddress;
+    if (distance % kParityCoreStride != 0) continue;
+    const std::uint32_t core = distance / kParityCoreStride;
+    if (core < static_cast<std::uint32_t>(kCoreCount)) parity[core] = true;
+  }
+  return parity;
+}
+
+std::string coreCode(int core) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x", static_cast<unsigned>(core) & 0xFFu);
+  return text;
+}
+
+ShareSplit decideShare(const AnalysisState& state, const NoteFlags& flags, const EvlParity& parity) {
+  const bool statusNormal = state.summary.status == kNormalStatus;
+  if (hostShareHolds(state, statusNormal, flags.eig56, flags.eia5, parity)) return ShareSplit::SPLIT_25_75;
+  if (hostShareHolds(state, statusNormal, flags.eig57, flags.eia4, parity)) return ShareSplit::SPLIT_90_10;
+
+  const bool noUnit = sameCode(state.errorCode, "ff");
+  const bool splitByEvent =
+      state.category == "ERR_LINK" || !statusNormal || contains(kSplitCategories, state.category) ||
+      (contains(kCauseCategories, state.category) && !state.causeFound) ||
+      (noUnit && (flags.envErr4 || flags.envErr5)) || (noUnit && (flags.envWarn2 || flags.envWarn3));
+  return splitByEvent ? ShareSplit::SPLIT_95_5 : ShareSplit::OWN;
+}
+
+}  // namespace krlog::analysis

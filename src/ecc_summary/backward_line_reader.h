@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ecc_summary/unique_fd.h"
+
+namespace krlog::ecc_summary {
+
+// Outcome of opening a log file.
+enum class OpenStatus { opened, missing, unreadable };
+
+// Reads a regular file's lines from the last to the first, a block at a time
+// from the end of the file, so that memory stays at one block plus the line
+// being put together however long the file is. A line is handed out without
+// its newline; a last line without one is handed out whole.
+class BackwardLineReader {
+ public:
+  static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
+
+  // Opens the file; `missing` when it does not exist, `unreadable` when it
+  // cannot be opened or is not a regular file.
+  static OpenStatus open(const std::string& path, std::optional<BackwardLineReader>& reader,
+                         std::size_t blockSize = kDefaultBlockSize);
+
+  BackwardLineReader(UniqueFd fd, off_t fileSize, std::size_t blockSize);
+
+  // The next line going backwards; the view stays valid until the next call.
+  // False at the start of the file or after a read error.
+  bool next(std::string_view& line);
+
+  // True when reading the file failed part way.
+  bool failed() const { return failed_; }
+
+ private:
+  bool readPreviousBlock();
+
+  UniqueFd fd_;
+  std::size_t blockSize_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  off_t bufferStart_ = 0;   // file offset of buffer_[0]
+  std::size_t pending_ = 0; // bytes buffer_[0, pending_) not yet handed out
+  bool started_ = false;
+  bool exhausted_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace krlog::ecc_summary

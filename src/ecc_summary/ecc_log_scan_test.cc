@@ -1,0 +1,132 @@
+#include "ecc_summary/ecc_log_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ecc_summary/ecc_row_fixture.h"
+#include "ecc_summary/scratch_directory.h"
+
+namespace krlog::ecc_summary {
+namespace {
+
+using fixture::recorderLine;
+using fixture::RowSpec;
+using fixture::viewerLine;
+
+const FaultType& mcu = *findFaultType(1);
+const FaultType& arm = *findFaultType(5);
+
+Summary scan(const std::string& directory, int card, const FaultType& type) {
+  Summary summary;
+  EXPECT_EQ(scanEccLogs(directory, card, type, summary), std::nullopt);
+  return summary;
+}
+
+std::vector<std::string> latestLogNumbers(const Summary& summary) {
+  std::vector<std::string> numbers;
+  for (const SummaryEntry& entry : summary.entries) numbers.push_back(entry.latest.logNo);
+  return numbers;
+}
+
+TEST(IsRecorderLogName, BoardAndSerialBeforeTheUnitSuffix) {
+  const struct {
+    const char* name;
+    const FaultType& type;
+    bool matches;
+  } cases[] = {
+      {"BOARDA_1234_MCU_AT1.csv", mcu, true},
+      {"B_S_VCC_AT1.csv", arm, true},
+      {"BOARDA_1234_LLC_AT1.csv", mcu, false},
+      {"BOARDA_1234_ARM_AT1.csv", arm, false},
+      // The viewer's own files and names without a board and serial.
+      {"KR2_MCU_AT1.csv", mcu, false},
+      {"_MCU_AT1.csv", mcu, false},
+      {"MCU_AT1.csv", mcu, false},
+      {"BOARDA_1234_MCU_AT1.csv.bak", mcu, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isRecorderLogName(c.name, c.type), c.matches) << c.name;
+}
+
+TEST(ScanEccLogs, ReadsTheCardsOwnLogNewestFirst) {
+  fixture::ScratchDirectory dir;
+  dir.write("KR3_MCU_AT1.csv",
+            "DATE,LOGNO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,MASK\n" +
+                viewerLine({.logNo = "00001", .unit = "MCU1"}) + "\n" +
+                // Too short, blank: passed over without ending the scan.
+                "240115103000,00002,CHIP1\n\n" + viewerLine({.logNo = "00003", .unit = "MCU1"}) + "\n" +
+                viewerLine({.logNo = "00004", .mask = "12"}));
+  // Another card's file and a recorder's file are not read.
+  dir.write("KR2_MCU_AT1.csv", viewerLine({.logNo = "00077"}) + "\n");
+  dir.write("B_S_MCU_AT1.csv", recorderLine({.logNo = "00088"}, "KR3") + "\n");
+
+  const Summary summary = scan(dir.path(), 3, mcu);
+  EXPECT_EQ(latestLogNumbers(summary), (std::vector<std::string>{"00004", "00003"}));
+  EXPECT_EQ(summary.totalErrors, 3);
+  EXPECT_EQ(summary.totalMask, 18);  // the last line has no newline and keeps its "12"
+}
+
+TEST(ScanEccLogs, EmptyLogsGiveAnEmptySummary) {
+  const char* contents[] = {"", "\n", "DATE,LOGNO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,MASK\n",
+                            "only,a,few,fields\n"};
+  for (const char* content : contents) {
+    fixture::ScratchDirectory dir;
+    dir.write("KR0_LLC_AT1.csv", content);
+    // An existing own log is read even when it is empty.
+    dir.write("B_S_LLC_AT1.csv", recorderLine({}, "KR0") + "\n");
+    const Summary summary = scan(dir.path(), 0, *findFaultType(2));
+    EXPECT_EQ(summary.totalErrors, 0) << content;
+    EXPECT_TRUE(summary.entries.empty()) << content;
+  }
+}
+
+TEST(ScanEccLogs, MissingOrUnreadableLogsCountNothing) {
+  fixture::ScratchDirectory dir;
+  EXPECT_EQ(scan(dir.path() + "/absent", 1, mcu).totalErrors, 0);
+  EXPECT_EQ(scan(dir.path(), 1, mcu).totalErrors, 0);
+  // A directory in the log's place cannot be read and does not open the
+  // way to the recorder's logs either.
+  std::filesystem::create_directory(dir.path() + "/KR1_MCU_AT1.csv");
+  dir.write("B_S_MCU_AT1.csv", recorderLine({}, "KR1") + "\n");
+  EXPECT_EQ(scan(dir.path(), 1, mcu).totalErrors, 0);
+}
+
+TEST(ScanEccLogs, WithoutItsOwnLogTheCardsRowsOfTheRecordersLogsMergeByDate) {
+  fixture::ScratchDirectory dir;
+  const std::string header = fixture::kRecorderHeader + "\n";
+  // An older board that was in slot 3, and the board in it now, which was in
+  // slot 5 before; both logs are in recording order.
+  dir.write("OLDBOARD_0001_VCC_AT1.csv",
+            header + recorderLine({.date = "240101000000", .logNo = "00001", .cpuid = "OLDCHIP"}, "KR3") + "\n");
+  dir.write("NEWBOARD_0002_VCC_AT1.csv",
+            header + recorderLine({.date = "240201000000", .logNo = "00002", .cpuid = "NEWCHIP"}, "KR5") + "\n" +
+                recorderLine({.date = "240301000000", .logNo = "00003", .cpuid = "NEWCHIP", .unit = "VCC0"}, "KR3") +
+                "\n" +
+                recorderLine({.date = "240401000000", .logNo = "00004", .cpuid = "NEWCHIP", .unit = "VCC1", .mask = "9"},
+                             "KR3") +
+                "\n");
+  // Other units' logs and the rows of other cards are left alone.
+  dir.write("NEWBOARD_0002_MCU_AT1.csv", header + recorderLine({.date = "240501000000"}, "KR3") + "\n");
+
+  const Summary summary = scan(dir.path(), 3, arm);
+  EXPECT_EQ(latestLogNumbers(summary), (std::vector<std::string>{"00004", "00003"}));
+  EXPECT_EQ(summary.totalErrors, 2);
+  EXPECT_EQ(summary.totalMask, 12);
+
+  // Both boards' rows merge by date when they carry the same chip serial.
+  dir.write("OLDBOARD_0001_VCC_AT1.csv",
+            header + recorderLine({.date = "240315000000", .logNo = "00009", .cpuid = "NEWCHIP", .unit = "VCC0"}, "KR3") +
+                "\n");
+  const Summary merged = scan(dir.path(), 3, arm);
+  EXPECT_EQ(latestLogNumbers(merged), (std::vector<std::string>{"00004", "00009"}));
+  EXPECT_EQ(merged.entries[1].errorCount, 2);
+  EXPECT_EQ(merged.totalErrors, 3);
+
+  EXPECT_EQ(scan(dir.path(), 5, arm).totalErrors, 1);
+  EXPECT_EQ(scan(dir.path(), 4, arm).totalErrors, 0);
+}
+
+}  // namespace
+}  // namespace krlog::ecc_summary

@@ -6,6 +6,7 @@
 #include <sys/syslog.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,23 @@ struct FruFailureCase {
   void (*spoil)(const Stage&);
 };
 
+void PrintTo(const FruFailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.name; }
+
+// Standard error less the lines of the signature library, which reports a
+// refused table on its own.
+std::string analyserErrors(const std::string& err) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < err.size()) {
+    std::size_t end = err.find('\n', start);
+    end = end == std::string::npos ? err.size() : end + 1;
+    if (err.compare(start, 11, "sealcheck: ") != 0) kept += err.substr(start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
 class ReportFruTableFailure : public testing::TestWithParam<FruFailureCase> {};
 
 TEST_P(ReportFruTableFailure, EndsTheRunBeforeAnyReportOutput) {
@@ -209,12 +227,12 @@ TEST_P(ReportFruTableFailure, EndsTheRunBeforeAnyReportOutput) {
   const RunResult console = analyse(stage);
   EXPECT_EQ(console.status, 1) << console;
   EXPECT_EQ(console.out, "");
-  EXPECT_EQ(console.err, "Error : Program file open error.\n");
+  EXPECT_EQ(analyserErrors(console.err), "Error : Program file open error.\n");
 
   const RunResult syslog = analyse(stage, true);
   EXPECT_EQ(syslog.status, 1) << syslog;
   EXPECT_EQ(syslog.out, "");
-  EXPECT_EQ(syslog.err, "");
+  EXPECT_EQ(analyserErrors(syslog.err), "");
   EXPECT_EQ(syslog.syslogTexts(), std::vector<std::string>{"LOG_NO.00012: Error : Program file open error."})
       << syslog;
 }

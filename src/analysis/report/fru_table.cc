@@ -1,8 +1,10 @@
 #include "analysis/report/fru_table.h"
 
 #include <cstdio>
-#include <memory>
 #include <utility>
+
+#include "analysis/acquisition/stage_messages.h"
+#include "analysis/acquisition/unique_handles.h"
 
 namespace krlog::analysis {
 
@@ -10,13 +12,6 @@ namespace {
 
 constexpr std::size_t kFruColumnCount = std::size(kFruColumnWidths);
 constexpr const char* kFruOpenError = "Error : Program file open error.";
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-struct PipeCloser {
-  void operator()(std::FILE* pipe) const { pclose(pipe); }
-};
 
 // White space as the C library's isspace knows it in the "C" locale.
 bool isLineSpace(char c) {
@@ -94,26 +89,19 @@ std::string readerCommand(const std::string& path) {
 }
 
 StageOutcome fruTableFailure(const AnalysisState& state) {
-  StageOutcome outcome;
-  if (state.outputMode == OutputMode::syslog) {
-    outcome.lines.push_back(
-        {Channel::systemLog, "LOG_NO." + state.logNumber + ": " + kFruOpenError});
-  } else {
-    outcome.lines.push_back({Channel::standardError, std::string(kFruOpenError) + "\n"});
-  }
-  outcome.exitStatus = 1;
-  return outcome;
+  if (state.outputMode == OutputMode::syslog) return failure({logNumberNotice(state.logNumber, kFruOpenError)});
+  return failure({toStandardError(std::string(kFruOpenError) + "\n")});
 }
 
 std::optional<FruTable> loadFruTable(const AnalysisState& state, StageOutcome& failure) {
   // The file is opened only to prove that it is there and readable; its
   // content is read through the reader program, which checks its seal.
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(state.fruTablePath.c_str(), "r"));
+  UniqueFile file(std::fopen(state.fruTablePath.c_str(), "r"));
   if (!file) {
     failure = fruTableFailure(state);
     return std::nullopt;
   }
-  std::unique_ptr<std::FILE, PipeCloser> pipe(popen(readerCommand(state.fruTablePath).c_str(), "r"));
+  UniquePipe pipe(popen(readerCommand(state.fruTablePath).c_str(), "r"));
   file.reset();
   if (!pipe) {
     failure = fruTableFailure(state);

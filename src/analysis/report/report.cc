@@ -1,6 +1,7 @@
 #include "analysis/report/report.h"
 
 #include "analysis/report/console_table.h"
+#include "analysis/report/event_titles.h"
 #include "analysis/report/fru_table.h"
 #include "analysis/report/notes.h"
 #include "analysis/report/suspect_resolution.h"
@@ -26,7 +27,11 @@ StageOutcome writeReport(AnalysisState& state) {
   const bool console = state.outputMode == OutputMode::console;
   std::vector<OutputLine>& out = outcome.lines;
 
-  // HEADING: console heading lines or the syslog-form title message (event titles).
+  if (console) {
+    for (OutputLine& line : printHeading(state)) out.push_back(std::move(line));
+  } else {
+    sendReportMessage(state, titleFor(state.category, state.errorCode, TitleForm::syslog), out);
+  }
 
   const NoteFlags flags = computeNoteFlags(suspects);
   const EvlParity parity = evlParity(state.errorBits);

@@ -10,6 +10,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,13 +108,31 @@ int runQuietly(const std::vector<std::string>& argv) {
   return WEXITSTATUS(status);
 }
 
+// CPU time (user + system) of all waited-for children so far, in milliseconds.
+double childCpuMilliseconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Wall time is what the benchmark measures; the children's CPU time per
+// iteration is reported beside it, steadier on a shared machine.
+void reportChildCpu(benchmark::State& state, double startMilliseconds) {
+  if (state.iterations() > 0) {
+    state.counters["child_cpu_ms"] = (childCpuMilliseconds() - startMilliseconds) / static_cast<double>(state.iterations());
+  }
+}
+
 void BM_RecorderMcuEvent1MiB(benchmark::State& state) {
   BenchLog& log = benchLog();
   if (!log.error.empty()) return state.SkipWithError(log.error.c_str());
   const std::vector<std::string> argv{KRLOG_RECORDER_PATH, (log.root / "log").string(), kEventName};
+  const double start = childCpuMilliseconds();
   for (auto _ : state) {
     if (runQuietly(argv) != 0) return state.SkipWithError("the recorder failed");
   }
+  reportChildCpu(state, start);
 }
 
 void BM_TrueThenCatOfTheDump(benchmark::State& state) {
@@ -121,9 +140,11 @@ void BM_TrueThenCatOfTheDump(benchmark::State& state) {
   const std::vector<std::string> trueArgv{"/bin/true"};
   const std::vector<std::string> catArgv{"/bin/cat", (log.event / "MCU_AT1.tbl").string(),
                                          (log.event / "MCU_AT1.dat").string()};
+  const double start = childCpuMilliseconds();
   for (auto _ : state) {
     if (runQuietly(trueArgv) != 0 || runQuietly(catArgv) != 0) return state.SkipWithError("true or cat failed");
   }
+  reportChildCpu(state, start);
 }
 
 // Interleaved, so that both see the same load on a shared machine.

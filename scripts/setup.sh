@@ -8,7 +8,8 @@ packages=(
   g++ cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsodium-dev
-  tar bzip2 xz-utils gzip util-linux coreutils
+  tar bzip2 xz-utils gzip util-linux coreutils time
+  scdoc man-db lintian dpkg-dev file
 )
 
 missing=()

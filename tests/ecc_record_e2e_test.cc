@@ -185,7 +185,7 @@ TEST_F(RecorderRun, MissingGroupStopsAfterTheDirectories) {
 struct ErrorCase {
   const char* name;
   std::vector<std::string> arguments;  // after the program
-  const char* err;
+  std::string err;
   bool directoriesPrepared;
 };
 
@@ -206,15 +206,18 @@ TEST_F(RecorderRun, Refusals) {
   noIds.name.logNumber = "00014";
   noIds.members.clear();
   noIds.addInfo({.boardSerial = ""});
-  for (const EventFixture* event : {&errEvent, &lowerUnit, &longUnit, &noDump, &noData, &badCode, &noIds}) {
+  EventFixture longCard = mcuEvent();
+  longCard.name.card = std::string(64, 'K');
+  for (const EventFixture* event :
+       {&errEvent, &lowerUnit, &longUnit, &noDump, &noData, &badCode, &noIds, &longCard}) {
     stage_.writeEventDirectory(log, *event);
   }
   const std::string usageOption =
       "       option: \"Path of log directory (default:/var/opt/orv/kr3/kdm/log)\" \"Name of error log\"\n";
 
   const ErrorCase cases[] = {
-      {"no argument", {}, nullptr, false},
-      {"three arguments", {log, mcuEvent().name.stem(), "x"}, nullptr, false},
+      {"no argument", {}, "Error: Cannot found arguments\n" + usageOption, false},
+      {"three arguments", {log, mcuEvent().name.stem(), "x"}, "Error: Too many arguments\n" + usageOption, false},
       {"no INFO.txt", {"KR0_1_2_CRCT_MCU_53"}, "Error: cannot open file(/var/opt/orv/kr3/kdm/log/KR0_1_2_CRCT_MCU_53/INFO.txt)\n",
        false},
       {"empty id", {noIds.name.stem()}, "Error: cannot find ids\n", false},
@@ -226,6 +229,8 @@ TEST_F(RecorderRun, Refusals) {
       {"no data file", {noData.name.stem()},
        "Error: cannot open file(/var/opt/orv/kr3/kdm/log/KR0_261216080421_00012_CRCT_LLC_58/LLC_AT1.dat)\n", true},
       {"code outside the unit", {badCode.name.stem()}, "Error: Invalid Err Code 56(0x50-55).\n", true},
+      // Kept whole or refused: a card id longer than 63 characters is not cut.
+      {"card id too long", {longCard.name.stem()}, "Error: card id too long(" + std::string(64, 'K') + ")\n", false},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,12 +241,7 @@ TEST_F(RecorderRun, Refusals) {
     RunResult r = run(stage_, argv);
     EXPECT_EQ(r.status, 1) << r;
     EXPECT_EQ(r.out, "") << r;
-    if (c.err != nullptr) {
-      EXPECT_EQ(r.err, c.err) << r;
-    } else {
-      EXPECT_EQ(r.err, (c.arguments.empty() ? "Error: Cannot found arguments\n" : "Error: Too many arguments\n") +
-                           usageOption);
-    }
+    EXPECT_EQ(r.err, c.err) << r;
     EXPECT_EQ(stage_.exists(kEccLog), c.directoriesPrepared);
     if (c.directoriesPrepared) {
       EXPECT_TRUE(std::filesystem::is_empty(stage_.hostPath(kEccLog)));

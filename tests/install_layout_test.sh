@@ -33,8 +33,10 @@ if [ -f "$reader" ]; then
   tr ':' '\n' <<<"$runpath" | grep -qx '/opt/orv/kr3/lib' || fail "reader RUNPATH '$runpath' does not name /opt/orv/kr3/lib"
 fi
 
-# Nothing may land outside the three installation roots.
-stray=$(cd "$dest" && find . -type f | grep -v -e '^\./opt/orv/kr3/' -e '^\./etc/opt/orv/kr3/' -e '^\./var/opt/orv/kr3/' || true)
+# Nothing may land outside the three installation roots, except the manual
+# pages and the package's documents below the install prefix.
+stray=$(cd "$dest" && find . -type f | grep -v -e '^\./opt/orv/kr3/' -e '^\./etc/opt/orv/kr3/' -e '^\./var/opt/orv/kr3/' \
+  -e '^\./usr/\(local/\)\?share/\(man/man8/krlog_[a-z_]*\.8\.gz\|doc/krlog/\|lintian/overrides/krlog\)' || true)
 [ -z "$stray" ] || fail "files outside the installation roots: $stray"
 
 [ "$status" = 0 ] && echo "install layout ok"

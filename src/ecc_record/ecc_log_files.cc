@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "ecc_record/capacity.h"
+#include "ecc_record/file_descriptor.h"
 #include "ecc_record/text_format.h"
 
 namespace krlog::ecc_record {
@@ -21,22 +21,6 @@ constexpr mode_t kDirectoryMode = 0775;
 void makeDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), kDirectoryMode) != 0) ::chmod(path.c_str(), kDirectoryMode);
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and tells whether that worked.
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 Status cannotWrite(const std::string& path) {
   return Status::error(formatText("Error: cannot write file(%s)\n", path.c_str()));

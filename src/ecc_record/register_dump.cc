@@ -1,5 +1,9 @@
 #include "ecc_record/register_dump.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -7,27 +11,6 @@
 #include "ecc_record/text_format.h"
 
 namespace krlog::ecc_record {
-
-void RecorderDump::addBlock(std::uint32_t start, std::vector<std::uint64_t> words) {
-  if (!words.empty()) blocks_.push_back(Block{start, std::move(words)});
-}
-
-const std::uint64_t* RecorderDump::find(std::uint32_t address) const {
-  // Blocks in reading order; within a block the lowest index is the one read
-  // first, also when a very long block wraps past address 0.
-  for (const Block& block : blocks_) {
-    const std::uint32_t offset = address - block.start;
-    if (offset % 8 == 0 && offset / 8 < block.words.size()) return &block.words[offset / 8];
-  }
-  return nullptr;
-}
-
-std::size_t RecorderDump::wordCount() const {
-  std::size_t count = 0;
-  for (const Block& block : blocks_) count += block.words.size();
-  return count;
-}
-
 namespace {
 
 // Reads until size bytes have arrived or the stream ends.
@@ -50,22 +33,17 @@ std::uint64_t littleEndian64(const unsigned char* bytes) {
   return std::uint64_t{littleEndian32(bytes)} | std::uint64_t{littleEndian32(bytes + 4)} << 32;
 }
 
-// Data words are read in slices so that a table entry claiming a huge block
-// costs no more memory than the data file really holds.
-constexpr std::size_t kWordsPerSlice = 8192;
-
 }  // namespace
 
-RecorderDump parseDump(const ByteReader& table, const ByteReader& data, std::string_view dataPath,
-                       MessageList& messages) {
-  RecorderDump dump;
+std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWordCount, std::string_view dataPath,
+                                  MessageList& messages) {
+  std::vector<DumpBlock> blocks;
   unsigned char header[4];
   // A table too short to hold its entry count holds no entries.
-  if (readFull(table, header, sizeof header) < sizeof header) return dump;
+  if (readFull(table, header, sizeof header) < sizeof header) return blocks;
   const auto entryCount = static_cast<std::int32_t>(littleEndian32(header));
 
-  std::vector<unsigned char> slice;
-  bool dataExhausted = false;
+  std::uint64_t nextWord = 0;
   for (std::int32_t entry = 0; entry < entryCount; ++entry) {
     // An entry cut short by the end of the table counts as missing.
     unsigned char raw[8];
@@ -76,57 +54,96 @@ RecorderDump parseDump(const ByteReader& table, const ByteReader& data, std::str
     }
     const std::uint32_t start = littleEndian32(raw);
     const auto length = static_cast<std::int32_t>(littleEndian32(raw + 4));
-    const std::size_t wanted = length < 8 ? 0 : static_cast<std::size_t>(length / 8);
+    const std::uint64_t wanted = length < 8 ? 0 : static_cast<std::uint64_t>(length / 8);
     if (wanted == 0) continue;
-
-    std::vector<std::uint64_t> words;
-    // A word cut short by the end of the data file counts as missing, and so
-    // does every later word.
-    while (words.size() < wanted && !dataExhausted) {
-      const std::size_t want = std::min(wanted - words.size(), kWordsPerSlice);
-      slice.resize(want * 8);
-      const std::size_t got = readFull(data, slice.data(), slice.size());
-      for (std::size_t at = 0; at + 8 <= got; at += 8) words.push_back(littleEndian64(slice.data() + at));
-      dataExhausted = got < slice.size();
-    }
-    if (words.size() < wanted) {
+    // A word cut short by the end of the data counts as missing, and so does
+    // every later word.
+    const std::uint64_t count = std::min(wanted, dataWordCount - nextWord);
+    if (count < wanted) {
       messages.push_back({Channel::standardOutput,
                           formatText("!!Err %.*s filesize is too small!!\n", static_cast<int>(dataPath.size()),
                                      dataPath.data())});
     }
-    dump.addBlock(start, std::move(words));
+    if (count > 0) blocks.push_back(DumpBlock{start, nextWord, count});
+    nextWord += count;
   }
-  return dump;
+  return blocks;
 }
 
-namespace {
+RecorderDump::RecorderDump(std::vector<DumpBlock> blocks, std::vector<std::uint64_t> words)
+    : blocks_(std::move(blocks)), memoryWords_(std::move(words)) {}
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+RecorderDump::RecorderDump(std::vector<DumpBlock> blocks, FileDescriptor dataFile)
+    : blocks_(std::move(blocks)), dataFile_(std::move(dataFile)) {}
 
-ByteReader fileReader(std::FILE* file) {
-  return [file](unsigned char* out, std::size_t size) { return std::fread(out, 1, size, file); };
+void RecorderDump::addBlock(std::uint32_t start, std::vector<std::uint64_t> words) {
+  if (words.empty()) return;
+  blocks_.push_back(DumpBlock{start, memoryWords_.size(), words.size()});
+  memoryWords_.insert(memoryWords_.end(), words.begin(), words.end());
 }
 
-}  // namespace
+std::optional<std::uint64_t> RecorderDump::find(std::uint32_t address) const {
+  // Blocks in reading order; within a block the lowest index is the one read
+  // first, also when a very long block wraps past address 0.
+  for (const DumpBlock& block : blocks_) {
+    const std::uint32_t offset = address - block.start;
+    if (offset % 8 == 0 && offset / 8 < block.count) return word(block.firstWord + offset / 8);
+  }
+  return std::nullopt;
+}
+
+std::uint64_t RecorderDump::wordCount() const {
+  std::uint64_t count = 0;
+  for (const DumpBlock& block : blocks_) count += block.count;
+  return count;
+}
+
+std::optional<std::uint64_t> RecorderDump::word(std::uint64_t index) const {
+  if (!dataFile_.valid()) {
+    if (index < memoryWords_.size()) return memoryWords_[index];
+    return std::nullopt;
+  }
+  // A data file that shrank since it was laid out lacks the word.
+  unsigned char bytes[8];
+  if (::pread(dataFile_.get(), bytes, sizeof bytes, static_cast<off_t>(index * 8)) != sizeof bytes) {
+    return std::nullopt;
+  }
+  return littleEndian64(bytes);
+}
+
+RecorderDump parseDump(const ByteReader& table, std::string_view data, std::string_view dataPath,
+                       MessageList& messages) {
+  std::vector<std::uint64_t> words(data.size() / 8);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    words[i] = littleEndian64(reinterpret_cast<const unsigned char*>(data.data()) + 8 * i);
+  }
+  std::vector<DumpBlock> blocks = layOutDump(table, words.size(), dataPath, messages);
+  return RecorderDump(std::move(blocks), std::move(words));
+}
 
 Status loadDump(const std::string& basePath, RecorderDump& dump, MessageList& messages) {
   const std::string tablePath = basePath + ".tbl";
   const std::string dataPath = basePath + ".dat";
   // Both are opened before either is tested: a missing table is reported
   // before a missing data file.
-  FileHandle table(std::fopen(tablePath.c_str(), "rbe"));
-  FileHandle data(std::fopen(dataPath.c_str(), "rbe"));
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> table(std::fopen(tablePath.c_str(), "rbe"), &std::fclose);
+  FileDescriptor data(::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (!table) return Status::error(formatText("Error: cannot open file(%s)\n", tablePath.c_str()));
-  if (!data) return Status::error(formatText("Error: cannot open file(%s)\n", dataPath.c_str()));
-  dump = parseDump(fileReader(table.get()), fileReader(data.get()), dataPath, messages);
+  if (!data.valid()) return Status::error(formatText("Error: cannot open file(%s)\n", dataPath.c_str()));
+
+  struct stat info {};
+  const std::uint64_t dataWords =
+      ::fstat(data.get(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) / 8 : 0;
+  const ByteReader tableReader = [file = table.get()](unsigned char* out, std::size_t size) {
+    return std::fread(out, 1, size, file);
+  };
+  std::vector<DumpBlock> blocks = layOutDump(tableReader, dataWords, dataPath, messages);
+  dump = RecorderDump(std::move(blocks), std::move(data));
   return Status::success();
 }
 
 RegisterValue get_data(const RecorderDump& dump, std::uint32_t address, MessageList& messages) {
-  if (const std::uint64_t* word = dump.find(address)) return RegisterValue{*word};
+  if (const std::optional<std::uint64_t> word = dump.find(address)) return RegisterValue{*word};
   messages.push_back({Channel::standardError, formatText("Error: get_data() Invalid address(0x%08X).\n", address)});
   return kMissingRegister;
 }

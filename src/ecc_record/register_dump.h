@@ -3,43 +3,67 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ecc_record/file_descriptor.h"
 #include "ecc_record/register_value.h"
 #include "ecc_record/status.h"
 
 namespace krlog::ecc_record {
 
-// The registers of one unit's dump, as read from its .tbl/.dat pair: blocks of
-// consecutive 64-bit registers in table order. Several registers may carry the
-// same address; a lookup finds the one read first.
-class RecorderDump {
- public:
-  // Appends a block of registers at start, start + 8, ... (32-bit arithmetic).
-  void addBlock(std::uint32_t start, std::vector<std::uint64_t> words);
-
-  // The first-read register at address, or nothing.
-  const std::uint64_t* find(std::uint32_t address) const;
-
-  std::size_t wordCount() const;
-
- private:
-  struct Block {
-    std::uint32_t start;
-    std::vector<std::uint64_t> words;
-  };
-  std::vector<Block> blocks_;
-};
-
 // Reads up to size bytes into out and returns how many it read; 0 at the end.
 using ByteReader = std::function<std::size_t(unsigned char* out, std::size_t size)>;
 
-// Builds the dump from its table and data streams. A table or data file cut
-// short adds an "!!Err" note on standard output to messages and keeps what was
-// read. dataPath names the data file in those notes.
-RecorderDump parseDump(const ByteReader& table, const ByteReader& data, std::string_view dataPath,
+// A block of consecutive 64-bit registers at start, start + 8, ... (32-bit
+// arithmetic), whose values are data words firstWord to firstWord + count - 1.
+struct DumpBlock {
+  std::uint32_t start;
+  std::uint64_t firstWord;
+  std::uint64_t count;
+};
+
+// The blocks that a dump's table lays over dataWordCount data words: each
+// block takes the words that follow the previous block's. A table cut short
+// or data words running out add an "!!Err" note on standard output to
+// messages; the blocks keep what there was. dataPath names the data file in
+// those notes.
+std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWordCount, std::string_view dataPath,
+                                  MessageList& messages);
+
+// The registers of one unit's dump, in table order. Several registers may
+// carry the same address; a lookup finds the one read first.
+class RecorderDump {
+ public:
+  RecorderDump() = default;
+  // Values held in memory.
+  RecorderDump(std::vector<DumpBlock> blocks, std::vector<std::uint64_t> words);
+  // Values read from the data file when looked up, so that a run costs the
+  // same whatever the size of the dump.
+  RecorderDump(std::vector<DumpBlock> blocks, FileDescriptor dataFile);
+
+  // Appends a block holding these values in memory (a dump built in memory).
+  void addBlock(std::uint32_t start, std::vector<std::uint64_t> words);
+
+  // The first-read register at address, or nothing.
+  std::optional<std::uint64_t> find(std::uint32_t address) const;
+
+  std::uint64_t wordCount() const;
+
+ private:
+  std::optional<std::uint64_t> word(std::uint64_t index) const;
+
+  std::vector<DumpBlock> blocks_;
+  std::vector<std::uint64_t> memoryWords_;
+  FileDescriptor dataFile_;
+};
+
+// Builds the dump from its table stream and the data file's bytes. A table or
+// data cut short adds an "!!Err" note on standard output to messages and keeps
+// what was read. dataPath names the data file in those notes.
+RecorderDump parseDump(const ByteReader& table, std::string_view data, std::string_view dataPath,
                        MessageList& messages);
 
 // Loads "<basePath>.tbl" and "<basePath>.dat". Fails when either cannot be opened.

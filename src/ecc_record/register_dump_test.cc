@@ -38,10 +38,9 @@ struct Parsed {
 };
 
 Parsed parse(const std::string& tableBytes, const std::string& dataBytes) {
-  std::size_t tableAt = 0, dataAt = 0;
+  std::size_t tableAt = 0;
   Parsed parsed;
-  parsed.dump = parseDump(memoryReader(tableBytes, tableAt), memoryReader(dataBytes, dataAt), "X/MCU_AT1.dat",
-                          parsed.messages);
+  parsed.dump = parseDump(memoryReader(tableBytes, tableAt), dataBytes, "X/MCU_AT1.dat", parsed.messages);
   return parsed;
 }
 

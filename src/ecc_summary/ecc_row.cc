@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kViewerFieldCount = 14;
 constexpr std::size_t kRecorderFieldCount = 15;
+
 // Offsets of the line's first `Wanted` commas (fewer when the line has
 // fewer). Logs of a million rows are split sixteen bytes at a time where the
 // processor's vector compare is at hand, and byte by byte at the line's end.

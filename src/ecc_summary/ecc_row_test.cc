@@ -56,6 +56,12 @@ TEST(ParseViewerLine, EdgesOfTheLineLayout) {
   EXPECT_EQ(fixture::parsedRow(extraLine).mask, 7);
 
   EXPECT_EQ(fixture::parsedRow(",,,,,,,,,,,,,").cpuid, "");
+  // Commas only, more than one chunk of them: every field empty.
+  const std::string commaLine(40, ',');
+  const EccRowView commas = fixture::parsedRow(commaLine);
+  EXPECT_EQ(commas.date, "");
+  EXPECT_EQ(commas.location, ",,,,");
+  EXPECT_EQ(commas.mask, 0);
   const char* notRows[] = {"", "240115103000", ",,,,,,,,,,,,",
                            "240115103000,00012,CHIP1,MCU3,CH1,02,0012AB,00F1,00000001,0123,4567,1A2B,0"};
   EccRowView row;

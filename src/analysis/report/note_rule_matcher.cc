@@ -7,82 +7,15 @@
 #include "analysis/report/note_unit_failure_table.h"
 
 namespace krlog::analysis {
-namespace {
-
-constexpr std::string_view kSpecialCharacters = ".[]()*+?{}|\\^$";
-constexpr std::string_view kRepeaters = "*+?{";
-
-// The literal prefix of one "^"-anchored branch; nullopt when not anchored.
-std::optional<std::string> branchPrefix(std::string_view branch) {
-  if (branch.empty() || branch.front() != '^') {
-    return std::nullopt;
-  }
-  std::string prefix;
-  std::size_t i = 1;
-  while (i < branch.size() && kSpecialCharacters.find(branch[i]) == std::string_view::npos) {
-    prefix.push_back(branch[i]);
-    ++i;
-  }
-  // A repeat makes the character before it optional or variable.
-  if (i < branch.size() && kRepeaters.find(branch[i]) != std::string_view::npos && !prefix.empty()) {
-    prefix.pop_back();
-  }
-  return prefix;
-}
-
-}  // namespace
-
-std::string literalPrefix(std::string_view pattern) {
-  std::optional<std::string> common;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t bar = pattern.find('|', start);
-    const std::string_view branch =
-        pattern.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
-    const std::optional<std::string> prefix = branchPrefix(branch);
-    if (!prefix) {
-      return {};
-    }
-    if (!common) {
-      common = *prefix;
-    } else {
-      const auto mismatch = std::mismatch(common->begin(), common->end(), prefix->begin(), prefix->end());
-      common->erase(mismatch.first, common->end());
-    }
-    if (bar == std::string_view::npos) {
-      return *common;
-    }
-    start = bar + 1;
-  }
-}
-
-void PrefixedPattern::RegexFree::operator()(regex_t* regex) const {
-  regfree(regex);
-  delete regex;
-}
-
-PrefixedPattern::PrefixedPattern(const char* pattern) : prefix_(literalPrefix(pattern)) {
-  auto regex = std::make_unique<regex_t>();
-  if (regcomp(regex.get(), pattern, REG_EXTENDED | REG_NOSUB) == 0) {
-    regex_.reset(regex.release());
-  }
-}
-
-bool PrefixedPattern::matches(const std::string& text) const {
-  if (!regex_ || text.compare(0, prefix_.size(), prefix_) != 0) {
-    return false;
-  }
-  return regexec(regex_.get(), text.c_str(), 0, nullptr, 0) == 0;
-}
 
 NoteRuleSet::NoteRuleSet(std::span<const NoteRule> rules) {
   rows_.reserve(rules.size());
   for (const NoteRule& rule : rules) {
-    std::optional<PrefixedPattern> unless;
+    std::optional<CompiledPattern> unless;
     if (rule.unlessPattern != nullptr) {
       unless.emplace(rule.unlessPattern);
     }
-    rows_.push_back(Row{PrefixedPattern(rule.pattern), std::move(unless), rule.text});
+    rows_.push_back(Row{CompiledPattern(rule.pattern), std::move(unless), rule.text});
   }
 }
 

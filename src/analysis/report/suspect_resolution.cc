@@ -54,7 +54,7 @@ enum class FlagKind { envErr4, envErr5, envWarn2, envWarn3, eig56, eig57, eia4, 
 struct NoteFlagRule {
   FlagKind kind;
   int index;
-  PrefixedPattern pattern;
+  CompiledPattern pattern;
 };
 
 bool& flagOf(NoteFlags& flags, FlagKind kind, int index) {
@@ -73,19 +73,19 @@ bool& flagOf(NoteFlags& flags, FlagKind kind, int index) {
 
 std::vector<NoteFlagRule> buildNoteFlagRules() {
   std::vector<NoteFlagRule> rules;
-  rules.push_back({FlagKind::envErr4, 0, PrefixedPattern("^ENVERR.4")});
-  rules.push_back({FlagKind::envErr5, 0, PrefixedPattern("^ENVERR.5")});
-  rules.push_back({FlagKind::envWarn2, 0, PrefixedPattern("^ENVWAN.2")});
-  rules.push_back({FlagKind::envWarn3, 0, PrefixedPattern("^ENVWAN.3")});
+  rules.push_back({FlagKind::envErr4, 0, CompiledPattern("^ENVERR.4")});
+  rules.push_back({FlagKind::envErr5, 0, CompiledPattern("^ENVERR.5")});
+  rules.push_back({FlagKind::envWarn2, 0, CompiledPattern("^ENVWAN.2")});
+  rules.push_back({FlagKind::envWarn3, 0, CompiledPattern("^ENVWAN.3")});
   for (int i = 0; i < 4; ++i) {
     const std::string word = "^EIG162" + std::to_string(i);
-    rules.push_back({FlagKind::eig56, i, PrefixedPattern((word + ".56").c_str())});
-    rules.push_back({FlagKind::eig57, i, PrefixedPattern((word + ".57").c_str())});
+    rules.push_back({FlagKind::eig56, i, CompiledPattern((word + ".56").c_str())});
+    rules.push_back({FlagKind::eig57, i, CompiledPattern((word + ".57").c_str())});
   }
   for (int core = 0; core < kCoreCount; ++core) {
     const std::string word = std::string("^EIA") + coreDigit(core) + "0A";
-    rules.push_back({FlagKind::eia4, core, PrefixedPattern((word + ".4").c_str())});
-    rules.push_back({FlagKind::eia5, core, PrefixedPattern((word + ".5").c_str())});
+    rules.push_back({FlagKind::eia4, core, CompiledPattern((word + ".4").c_str())});
+    rules.push_back({FlagKind::eia5, core, CompiledPattern((word + ".5").c_str())});
   }
   return rules;
 }

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The package's only maintainer script is postinst, and all it does is create
+# the system group kradmin when it is missing. It runs here against stand-ins
+# for getent and groupadd that record their calls.
+#   package_maintainer_scripts_test.sh PACKAGE_DIR
+set -uo pipefail
+package=$(echo "$1"/*.deb)
+work=$(mktemp -d "${TMPDIR:-/tmp}/krlog-scripts-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+dpkg-deb -e "$package" "$work/control" || exit 1
+scripts=$(cd "$work/control" && ls | grep -v -x -e control -e md5sums | tr '\n' ' ')
+[ "$scripts" = "postinst " ] || fail "control files other than postinst: $scripts"
+postinst=$work/control/postinst
+[ -x "$postinst" ] || { fail "no executable postinst"; exit 1; }
+
+# Stand-ins: getent finds the group when $work/group-exists is there;
+# groupadd records its arguments and fails when $work/groupadd-fails is there.
+mkdir -p "$work/bin"
+cat >"$work/bin/getent" <<STUB
+#!/bin/sh
+echo "getent \$*" >>"$work/calls"
+[ "\$1 \$2" = "group kradmin" ] && [ -e "$work/group-exists" ]
+STUB
+cat >"$work/bin/groupadd" <<STUB
+#!/bin/sh
+echo "groupadd \$*" >>"$work/calls"
+[ ! -e "$work/groupadd-fails" ]
+STUB
+chmod +x "$work/bin/getent" "$work/bin/groupadd"
+
+# check NAME GROUP_EXISTS GROUPADD_FAILS ARGUMENT EXPECTED_STATUS EXPECTED_GROUPADD_CALLS
+check() {
+  local name=$1 exists=$2 fails=$3 argument=$4 expected_status=$5 expected_calls=$6
+  rm -f "$work/calls" "$work/group-exists" "$work/groupadd-fails"
+  [ "$exists" = yes ] && touch "$work/group-exists"
+  [ "$fails" = yes ] && touch "$work/groupadd-fails"
+  PATH="$work/bin:/usr/bin:/bin" sh "$postinst" "$argument" >"$work/out" 2>&1
+  local result=$?
+  local calls
+  calls=$(grep '^groupadd' "$work/calls" 2>/dev/null)
+  [ "$result" = "$expected_status" ] || fail "$name: status $result, expected $expected_status ($(cat "$work/out"))"
+  [ "$calls" = "$expected_calls" ] || fail "$name: groupadd calls '$calls', expected '$expected_calls'"
+}
+
+check "group missing: created as a system group" no no configure 0 "groupadd --system kradmin"
+check "group present: left alone" yes no configure 0 ""
+check "groupadd fails: the configuration fails" no yes configure 1 "groupadd --system kradmin"
+check "abort-upgrade: nothing done" no no abort-upgrade 0 ""
+check "unknown action: refused" no no frobnicate 1 ""
+
+[ "$status" = 0 ] && echo "maintainer scripts ok"
+exit "$status"

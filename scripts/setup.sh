@@ -8,6 +8,7 @@ packages=(
   g++ cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsodium-dev
+  clang libclang-rt-14-dev
   tar bzip2 xz-utils gzip util-linux coreutils
 )
 

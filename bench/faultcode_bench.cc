@@ -1,7 +1,7 @@
 // The whole fault code derivation (selection, cause chaining, code building)
-// on large definition tables, next to parsing the same table's text.
+// on large definition tables, next to loading the same table's text.
 //
-//   build/bench/faultcode_bench --benchmark_filter='Derive|Parse'
+//   build/bench/faultcode_bench
 //
 // The table: every top-level summary bit of every unit (all rows enabled by
 // the wildcard ErrorCode "ff"), each the root of a tree in which every entry
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/acquisition/definition_table.h"
 #include "analysis/driver/analysis_state.h"
 #include "analysis/faultcode/derivation.h"
 #include "analysis/faultcode/selection_rules.h"
@@ -86,42 +87,21 @@ Fixture makeFixture(std::size_t entries) {
   return fixture;
 }
 
-// Parses the table text the simple way: fields split at runs of "@", numbers
-// converted with the C library. The analyser's own loader reads the same lines
-// from the reader program's pipe.
-DefinitionTable parseTable(const std::string& text) {
+// Reads the table text with the analyser's own line parser, from memory: what
+// loading the table costs besides running the reader program.
+DefinitionTable loadTable(const std::string& text) {
   DefinitionTable table;
-  std::vector<std::string> fields;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    end = end == std::string::npos ? text.size() : end + 1;
-    fields.clear();
-    for (std::size_t i = at; i < end;) {
-      while (i < end && text[i] == '@') ++i;
-      if (i == end) break;
-      const std::size_t stop = std::min(text.find('@', i), end);
-      fields.emplace_back(text, i, stop - i);
-      i = stop;
-    }
-    at = end;
-    if (fields.size() < 9 || fields[0][0] == '#') continue;
-    DefinitionEntry& entry = table.emplace_back();
-    entry.bitName = fields[1].substr(0, 20);
-    entry.caseNumber = static_cast<std::uint8_t>(std::strtol(fields[2].c_str(), nullptr, 10));
-    entry.upperAddress = static_cast<std::uint32_t>(std::strtoul(fields[3].c_str(), nullptr, 16));
-    entry.upperBit = static_cast<std::uint8_t>(std::strtol(fields[4].c_str(), nullptr, 10));
-    entry.address = static_cast<std::uint32_t>(std::strtoul(fields[5].c_str(), nullptr, 16));
-    entry.bit = static_cast<std::uint8_t>(std::strtol(fields[6].c_str(), nullptr, 10));
-    entry.description = fields[8].substr(0, 150);
-  }
+  std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  if (stream == nullptr) std::abort();
+  readDefinitionTable(stream, table);
+  std::fclose(stream);
   return table;
 }
 
-void BM_ParseDefinitionTable(benchmark::State& loop) {
+void BM_LoadDefinitionTable(benchmark::State& loop) {
   const Fixture fixture = makeFixture(static_cast<std::size_t>(loop.range(0)));
   for (auto _ : loop) {
-    DefinitionTable table = parseTable(fixture.text);
+    DefinitionTable table = loadTable(fixture.text);
     benchmark::DoNotOptimize(table.data());
   }
   loop.SetItemsProcessed(loop.iterations() * loop.range(0));
@@ -130,7 +110,7 @@ void BM_ParseDefinitionTable(benchmark::State& loop) {
 void BM_DeriveFaultCodes(benchmark::State& loop) {
   const Fixture fixture = makeFixture(static_cast<std::size_t>(loop.range(0)));
   AnalysisState state;
-  state.definitions = parseTable(fixture.text);
+  state.definitions = loadTable(fixture.text);
   state.errorBits = fixture.errorBits;
   state.errorCode = "ff";
   for (auto _ : loop) {
@@ -147,7 +127,7 @@ void BM_DeriveFaultCodes(benchmark::State& loop) {
   loop.SetItemsProcessed(loop.iterations() * loop.range(0));
 }
 
-BENCHMARK(BM_ParseDefinitionTable)->Arg(131072)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDefinitionTable)->Arg(131072)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeriveFaultCodes)->Arg(131072)->Arg(262144)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,12 +9,26 @@
 
 namespace krlog::analysis {
 
-// A POSIX extended regular expression (case-sensitive), compiled once.
+// The literal text that every match of an anchored POSIX extended regular
+// expression must begin with: for "^VMC0[0-7]Z23|^VMC0[0-7]Z34" it is "VMC0".
+// Empty when that cannot be told safely (a branch without "^", a bracket or
+// group holding "|", ...); an empty prefix filters nothing.
+std::string literalPrefix(std::string_view pattern);
+
+// A POSIX extended regular expression (case-sensitive), compiled once. A text
+// that lacks the pattern's literal prefix is refused without running the
+// expression, which gives the same answer as running it.
 class CompiledPattern {
  public:
+  // Compiles `pattern`; compiled() tells whether that worked.
+  explicit CompiledPattern(const std::string& pattern);
+
   // Nothing when the pattern does not compile.
   static std::optional<CompiledPattern> compile(const std::string& pattern);
 
+  bool compiled() const { return regex_ != nullptr; }
+
+  // Never true for a pattern that did not compile.
   bool matches(const std::string& text) const;
 
  private:
@@ -24,8 +38,8 @@ class CompiledPattern {
       delete regex;
     }
   };
-  explicit CompiledPattern(std::unique_ptr<regex_t, RegexFree> regex) : regex_(std::move(regex)) {}
   std::unique_ptr<regex_t, RegexFree> regex_;
+  std::string prefix_;
 };
 
 // Result of matchPattern for a pattern that does not compile; the caller ends

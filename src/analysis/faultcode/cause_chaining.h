@@ -11,13 +11,13 @@
 // twice) stands in the next frontier once per such position, in adjacent
 // places, and is tested, expanded and recorded that many times.
 //
-// Guards, neither of which changes the result for a table whose parent links
-// have no cycle:
+// Guards:
 // - an entry that is its own ancestor through active entries is expanded in
-//   one pass only, so a cyclic table cannot keep the descent running;
+//   one pass only, so a cyclic table cannot keep the descent running; in a
+//   table without such cycles no entry is affected;
 // - rootCauses keeps the first kRootCauseCapacity root causes; more can only
 //   come from entries sharing own pairs, whose repeats multiply per level.
-//   Repeats are carried as counts, so they cost no time.
+//   Repeats are carried as counts, so they cost no time however many there are.
 
 #include <cstddef>
 

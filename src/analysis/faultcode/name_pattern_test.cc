@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "analysis/faultcode/compiled_pattern.h"
+#include "analysis/acquisition/pattern_match.h"
 #include "analysis/faultcode/primary_codes.h"
 #include "analysis/faultcode/secondary_codes.h"
 
@@ -44,15 +45,17 @@ std::vector<std::string> namesAround(const std::vector<std::string>& patterns) {
   return names;
 }
 
+// The rule tables test their patterns without a regular expression library;
+// each pattern must give what the analyser's extended regular expressions give.
 TEST(NamePatternTest, AgreesWithExtendedRegularExpressions) {
   const auto patterns = allRulePatterns();
   ASSERT_GT(patterns.size(), 100u);
   const auto names = namesAround(patterns);
   for (const std::string& pattern : patterns) {
-    const CompiledPattern regex(pattern);
-    ASSERT_TRUE(regex.compiled()) << pattern;
+    const std::optional<CompiledPattern> regex = CompiledPattern::compile(pattern);
+    ASSERT_TRUE(regex.has_value()) << pattern;
     for (const std::string& name : names) {
-      EXPECT_EQ(matchesPrefixPattern(name, pattern), regex.matches(name))
+      EXPECT_EQ(matchesPrefixPattern(cName(name), pattern), regex->matches(name))
           << "pattern " << pattern << " name " << name;
     }
   }

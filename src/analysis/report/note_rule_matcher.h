@@ -1,7 +1,5 @@
 #pragma once
 
-#include <regex.h>
-
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,33 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/acquisition/pattern_match.h"
 #include "analysis/report/note_rule.h"
 
 namespace krlog::analysis {
-
-// The literal text that every match of an anchored POSIX extended regular
-// expression must begin with: for "^VMC0[0-7]Z23|^VMC0[0-7]Z34" it is "VMC0".
-// Empty when that cannot be told safely (a branch without "^", a bracket or
-// group holding "|", ...); an empty prefix filters nothing.
-std::string literalPrefix(std::string_view pattern);
-
-// A POSIX extended regular expression compiled once. A text that lacks the
-// pattern's literal prefix is refused without running the expression, which
-// gives the same answer as running it.
-class CompiledPattern {
- public:
-  explicit CompiledPattern(const char* pattern);
-
-  bool compiled() const { return regex_ != nullptr; }
-  bool matches(const std::string& text) const;
-
- private:
-  struct RegexFree {
-    void operator()(regex_t* regex) const;
-  };
-  std::unique_ptr<regex_t, RegexFree> regex_;
-  std::string prefix_;
-};
 
 // A note table with its patterns compiled.
 class NoteRuleSet {

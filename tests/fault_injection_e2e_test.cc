@@ -168,7 +168,7 @@ TEST_P(RecorderOnFullDisk, ReportsTheFailedWriteAndLeavesNoPartialRow) {
 INSTANTIATE_TEST_SUITE_P(, RecorderOnFullDisk,
                          ::testing::Values(FullDiskCase{"NoRoomAtAll", 0}, FullDiskCase{"RoomForPartOfTheRow", 40},
                                            FullDiskCase{"NewLogOnAFullDisk", SIZE_MAX}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // The sealing tool writing its output on a full disk.
@@ -177,7 +177,9 @@ TEST(SealToolOnFullDisk, FailsAndLeavesNeitherOutputNorTemporaryFile) {
   SKIP_WITHOUT_SMALL_DISKS();
   Stage stage;
   const std::string input = "/var/opt/orv/table.txt";
-  stage.writeFile(input, std::string(64 * 1024, 'T'));
+  std::string table;
+  while (table.size() < 64 * 1024) table += "D@BIT@1@0@0@805080F0@0@x@a line of the table\n";
+  stage.writeFile(input, table);
   stage.makeDirectory("/var/opt/orv/out");
   SmallDisk disk(stage.root() / "small-disk", 4);
   ASSERT_TRUE(disk.mounted()) << std::strerror(errno);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -193,6 +194,128 @@ TEST(SealToolOnFullDisk, FailsAndLeavesNeitherOutputNorTemporaryFile) {
   EXPECT_NE(r.err.find("/var/opt/orv/out/table.sealed"), std::string::npos) << r;
   EXPECT_NE(r.err.find(std::strerror(ENOSPC)), std::string::npos) << r;
   EXPECT_TRUE(disk.names().empty()) << disk.names().front();
+}
+
+// ---------------------------------------------------------------------------
+// The analyser over a `tar` that fails, and over a reader program that prints
+// only part of a table. Errors of `tar` are not detected by design: the
+// analyser goes on with what the stream gave, which must never be more than
+// the listing named.
+
+constexpr const char* kDefinitions =
+    "D@AVSP_SUMMARY@1@0@0@805080F0@0@x@summary bit\n"
+    "D@AVSP_CAUSE@2@805080F0@0@00001000@63@x@cause bit\n";
+
+struct AnalyserHost {
+  Stage stage;
+  EventFixture event;
+
+  AnalyserHost() {
+    stage.writeSealedTable(kDefinitionTablePath, kDefinitions);
+    stage.writeSealedTable(kFruTablePath, "fruKR:R:KR3 card:aux:\n");
+    RegisterDump eif{{{0x805080F0, {msbBit(0)}}}};
+    event.addInfo().addDump("EIF", eif);
+    stage.writeEventArchive(kLogDirectory, event);
+    stage.writeFile(kSummaryPath, summaryLine(summaryLineFor(event.name, "ERROR_CORE(03)")));
+    stage.makeDirectory("/var/opt/orv/tmp", 0700);
+  }
+
+  // A script installed at `path` inside the stage.
+  void script(const std::string& path, const std::string& body) const {
+    stage.writeFile(path, "#!/bin/sh\n" + body, 0755);
+  }
+
+  RunResult analyse(std::vector<std::pair<std::string, std::string>> binds = {}) const {
+    return run(stage, {kAnalysisPath, "12"},
+               {.extraEnvironment = {"TMPDIR=/var/opt/orv/tmp", "KRLOG_DEBUG_STATE=1"},
+                .timeout = std::chrono::seconds(30),
+                .binds = std::move(binds)});
+  }
+};
+
+// The value of a "state: KEY VALUE" line of a test build's account.
+std::string fact(const RunResult& result, const std::string& key) {
+  const std::string prefix = "state: " + key + " ";
+  std::size_t at = result.err.find(prefix);
+  if (at == std::string::npos) return "<missing>";
+  at += prefix.size();
+  return result.err.substr(at, result.err.find('\n', at) - at);
+}
+
+TEST(AnalyserOverFailingTar, ATarKilledPartWayGivesAShortListingAndNoBits) {
+  KRLOG_SKIP_WITHOUT_NAMESPACES();
+  AnalyserHost host;
+  const std::string stem = host.event.name.stem();
+  // Lists the folder and the table of the EIF dump, then dies.
+  host.script("/opt/fake/tar", "echo '" + stem + "/'\necho '" + stem + "/EIF.tbl'\nkill -KILL $$\n");
+
+  RunResult r = host.analyse({{host.stage.hostPath("/opt/fake/tar").string(), "/usr/bin/tar"}});
+  EXPECT_EQ(r.signal, 0) << r;
+  EXPECT_FALSE(r.timedOut) << r;
+  EXPECT_EQ(r.status, 0) << r;
+  // EIF.tbl without EIF.dat: no dump is read; INFO.txt unlisted: defaults.
+  EXPECT_EQ(fact(r, "memberFlags"), "0100000000000000000") << r;
+  EXPECT_NE(r.err.find("state: dumpNames\n"), std::string::npos) << r;
+  EXPECT_EQ(fact(r, "errorBits"), "0") << r;
+  EXPECT_EQ(fact(r, "boardName"), "0") << r;
+  EXPECT_TRUE(fs::is_empty(host.stage.hostPath("/var/opt/orv/tmp"))) << r;
+}
+
+TEST(AnalyserOverFailingTar, GarbageFromTarIsReadAsANameListAndNothingMore) {
+  KRLOG_SKIP_WITHOUT_NAMESPACES();
+  AnalyserHost host;
+  const std::string stem = host.event.name.stem();
+  // A megabyte of binary noise with NUL bytes and overlong lines, the pair of
+  // the EIF dump among it, and nothing unpacked.
+  host.script("/opt/fake/tar",
+              "printf '" + stem + "/EIF.tbl\\n\\377\\000\\001" + stem + "/EIF.dat\\n'\n"
+              "head -c 1048576 /dev/zero | tr '\\000' '\\377'\n"
+              "printf '\\n" + stem + "/EIF.dat\\n" + stem + "/EIF.tbl\\n'\n");
+
+  RunResult r = host.analyse({{host.stage.hostPath("/opt/fake/tar").string(), "/usr/bin/tar"}});
+  EXPECT_EQ(r.signal, 0) << r;
+  EXPECT_FALSE(r.timedOut) << r;
+  EXPECT_EQ(r.status, 0) << r;
+  // Both members were listed, but the fake tar unpacked neither: nothing read.
+  EXPECT_EQ(fact(r, "errorBits"), "0") << r;
+}
+
+TEST(AnalyserOverPartialReader, AReaderThatPrintsNoWholeLineEndsTheRun) {
+  KRLOG_SKIP_WITHOUT_NAMESPACES();
+  AnalyserHost host;
+  // Half a definition line, no newline, then the reader dies.
+  host.script(kReaderPath, "printf 'D@AVSP_SUMMARY@1@0'\nkill -KILL $$\n");
+
+  RunResult r = host.analyse();
+  EXPECT_EQ(r.status, 1) << r;
+  EXPECT_NE(r.err.find("Error : Program file open error.\n"), std::string::npos) << r;
+}
+
+TEST(AnalyserOverPartialReader, LinesCutShortAreNotTakenAsDefinitions) {
+  KRLOG_SKIP_WITHOUT_NAMESPACES();
+  AnalyserHost host;
+  // One whole line, then a line cut before its eighth field.
+  host.script(kReaderPath,
+              "printf 'D@AVSP_SUMMARY@1@0@0@805080F0@0@x@summary bit\\nD@AVSP_CAUSE@2@805080F0@0'\n"
+              "exit 3\n");
+
+  RunResult r = host.analyse();
+  EXPECT_EQ(r.signal, 0) << r;
+  EXPECT_EQ(fact(r, "definitions"), "1") << r;
+}
+
+TEST(AnalyserOverVanishingTable, ATableGoneBetweenTheCheckAndTheReadEndsTheRun) {
+  KRLOG_SKIP_WITHOUT_NAMESPACES();
+  AnalyserHost host;
+  // The analyser has proven the table readable; it is gone before the reader
+  // opens it.
+  const std::string realReader = "/opt/orv/kr3/real_reader";
+  fs::copy_file(host.stage.hostPath(kReaderPath), host.stage.hostPath(realReader));
+  host.script(kReaderPath, std::string("rm -f ") + kDefinitionTablePath + "\nexec " + realReader + " \"$@\"\n");
+
+  RunResult r = host.analyse();
+  EXPECT_EQ(r.status, 1) << r;
+  EXPECT_NE(r.err.find("Error : Program file open error.\n"), std::string::npos) << r;
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ Status readCardIds(const std::string& path, CardIds& ids) {
   char buffer[4096];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) parser.feed(std::string_view(buffer, got));
+  // A file that opens but cannot be read (a folder in its place, an I/O
+  // error) must not pass for one without ids: the row would go to a log named
+  // after the "dummy" card.
+  if (std::ferror(file.get())) return Status::error(formatText("Error: cannot read file(%s)\n", path.c_str()));
   return parser.finish(ids);
 }
 

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <unistd.h>
+#include <cstdlib>
+
 namespace krlog::ecc_record {
 namespace {
 
@@ -83,6 +86,24 @@ TEST(CardIds, ChunksOfAnySizeReadAsTheWhole) {
     EXPECT_EQ(ids.boardSerial, "9") << chunk;
     EXPECT_EQ(ids.chipSerial, "C1") << chunk;
   }
+}
+
+}  // namespace
+}  // namespace krlog::ecc_record
+
+namespace krlog::ecc_record {
+namespace {
+
+// A folder where INFO.txt belongs opens but cannot be read: an error, not a
+// card without ids whose row would go to the "dummy" log.
+TEST(CardIds, AFileThatCannotBeReadIsAnError) {
+  char folder[] = "/tmp/card-ids-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  CardIds ids;
+  Status status = readCardIds(folder, ids);
+  ::rmdir(folder);
+  ASSERT_TRUE(status.failed());
+  EXPECT_EQ(status.message().text, "Error: cannot read file(" + std::string(folder) + ")\n");
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ RunResult run(const Stage& stage, const std::vector<std::string>& argv, const Ru
     spec.mounts.push_back({stage.hostPath(tree).string(), tree});
   }
   if (stage.exists("/etc/group")) spec.mounts.push_back({stage.hostPath("/etc/group").string(), "/etc/group"});
+  for (const auto& [hostPath, target] : options.binds) spec.mounts.push_back({hostPath, target});
 
   return detail::runChild(spec);
 }

@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/testbench/fixtures.h"
@@ -121,6 +122,11 @@ struct RunOptions {
   bool captureSyslog = false;
   std::vector<std::string> extraEnvironment;  // "NAME=value", added to PATH and LANG
   std::chrono::seconds timeout{60};           // then the child is killed
+  // More bind mounts made after the staged trees, {host path, path inside}: a
+  // fake program over a system one, or a small file system the test mounted
+  // (in its own mount namespace) over a staged folder. The path inside must
+  // exist.
+  std::vector<std::pair<std::string, std::string>> binds;
 };
 
 struct RunResult {

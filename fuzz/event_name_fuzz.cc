@@ -1,0 +1,24 @@
+// The recorder's event name, e.g. KR0_231224153000_00012_CRCT_MCU_50.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "ecc_record/event_name.h"
+
+using namespace krlog::ecc_record;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view name(reinterpret_cast<const char*>(data), size);
+  EventName fields = splitEventName(name);
+  // No token holds a "_", and together they are never longer than the name.
+  for (const std::string* token :
+       {&fields.cardId, &fields.eventStamp, &fields.logNumber, &fields.eventKind, &fields.unitCode}) {
+    if (token->find('_') != std::string::npos) __builtin_trap();
+  }
+  if (fields.cardId.size() + fields.eventStamp.size() + fields.logNumber.size() + fields.eventKind.size() +
+          fields.unitCode.size() > name.size()) {
+    __builtin_trap();
+  }
+  return 0;
+}

@@ -3,6 +3,7 @@
 // and reading both sealed tables once.
 //
 //   build/bench/analysis_whole_bench
+//   KRLOG_BENCH_REPORT=/tmp/report.txt build/bench/analysis_whole_bench  # keeps the last report
 //
 // Needs root and mount namespaces (the programs run at their fixed paths in a
 // staged root); without them it says why and measures nothing.
@@ -100,9 +101,13 @@ Definitions makeDefinitions() {
     set[i] = random() % 1000 < chance;
     if (set[i]) definitions.setBits.push_back(own[i]);
     const bool leaf = topLevel + i * kFanOut >= own.size();
+    // Half the leaves are core blocks with a name of their own, so the codes
+    // (and the units the FRU table names) run into the thousands.
+    char name[32];
+    std::snprintf(name, sizeof name, "EIA%zu0U%05zX", i % 10, i);
+    const char* leafName = i % 2 == 0 ? name : kLeafNames[i % 8];
     std::snprintf(line, sizeof line, "ATT0@%s@%zu@0x%08X@%u@0x%08X@%u@UE@error bit %zu of the card\n",
-                  leaf ? kLeafNames[i % 8] : "EIA3", i % 256, upper[i].address, upper[i].bit, own[i].address,
-                  own[i].bit, i);
+                  leaf ? leafName : "EIA3", i % 256, upper[i].address, upper[i].bit, own[i].address, own[i].bit, i);
     definitions.text += line;
   }
   return definitions;
@@ -164,7 +169,8 @@ struct Fixture {
     std::string fru = "# FRU table of a large event\n";
     for (const FaultCodeRecord& record : deriveCodes(definitions)) {
       ++codes;
-      if (!named.insert(record.code).second) continue;
+      // The card's own row comes from its card information, not the table.
+      if (record.code == "fruKR" || !named.insert(record.code).second) continue;
       fru += record.code + ":1:unit " + std::to_string(named.size()) + ":aux:note of unit " +
              std::to_string(named.size()) + "\n";
     }
@@ -208,6 +214,17 @@ void runQuietly(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
+// Writes the last report to the file KRLOG_BENCH_REPORT names, if any, to
+// look at what the runs printed.
+void keepReport(const std::string& report) {
+  const char* path = std::getenv("KRLOG_BENCH_REPORT");
+  if (path == nullptr) return;
+  std::FILE* file = std::fopen(path, "w");
+  if (file == nullptr) return;
+  std::fwrite(report.data(), 1, report.size(), file);
+  std::fclose(file);
+}
+
 // Mean wall time per iteration of the last run of each, for the ratio.
 double floorSeconds = 0;
 double wholeSeconds = 0;
@@ -246,8 +263,23 @@ void BM_WholeAnalysis(benchmark::State& state) {
   wholeSeconds = secondsPerIteration(start, state);
   state.counters["setBits"] = static_cast<double>(input.setBits);
   state.counters["faultCodes"] = static_cast<double>(input.codes);
+  state.counters["distinctCodes"] = static_cast<double>(input.fruRows - kUnnamedFruRows);
   state.counters["fruRows"] = static_cast<double>(input.fruRows);
   state.counters["outputLines"] = static_cast<double>(std::count(result.out.begin(), result.out.end(), '\n'));
+  keepReport(result.out);
+}
+
+// The reader program alone on the sealed definition table, the largest input
+// the analyser reads through it.
+void BM_ReaderDefinitionTable(benchmark::State& state) {
+  Fixture& input = fixture();
+  char identifier[16];
+  std::snprintf(identifier, sizeof identifier, "0x%08X", tb::kTableIntegrityId);
+  for (auto _ : state) {
+    const tb::RunResult result =
+        tb::run(input.stage, {tb::kReaderPath, identifier, tb::kTableTag, tb::kDefinitionTablePath});
+    if (result.status != 0) state.SkipWithError(("krlog_analysis_sub failed: " + result.err).c_str());
+  }
 }
 
 // What the bench itself adds to each run: a private mount namespace over the
@@ -261,6 +293,7 @@ void BM_NamespaceOverhead(benchmark::State& state) {
 
 BENCHMARK(BM_InputFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReaderDefinitionTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_NamespaceOverhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -273,11 +273,13 @@ void BM_WholeAnalysis(benchmark::State& state) {
 // the analyser reads through it.
 void BM_ReaderDefinitionTable(benchmark::State& state) {
   Fixture& input = fixture();
-  char identifier[16];
-  std::snprintf(identifier, sizeof identifier, "0x%08X", tb::kTableIntegrityId);
+  // The table's text goes to /dev/null, as with `cat`, so the bench's capture
+  // of standard output is not counted.
+  char command[256];
+  std::snprintf(command, sizeof command, "%s 0x%08X %s %s >/dev/null", tb::kReaderPath, tb::kTableIntegrityId,
+                tb::kTableTag, tb::kDefinitionTablePath);
   for (auto _ : state) {
-    const tb::RunResult result =
-        tb::run(input.stage, {tb::kReaderPath, identifier, tb::kTableTag, tb::kDefinitionTablePath});
+    const tb::RunResult result = tb::run(input.stage, {"/bin/sh", "-c", command});
     if (result.status != 0) state.SkipWithError(("krlog_analysis_sub failed: " + result.err).c_str());
   }
 }

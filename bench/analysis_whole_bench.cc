@@ -115,7 +115,7 @@ Definitions makeDefinitions() {
 
 // The codes the analyser's own derivation makes of these bits, so that the FRU
 // table names the units of the event.
-std::vector<FaultCodeRecord> deriveCodes(const Definitions& definitions) {
+std::vector<FaultCodeRecord> deriveCodes(const Definitions& definitions, std::size_t& rootCauses) {
   AnalysisState state;
   std::FILE* stream = fmemopen(const_cast<char*>(definitions.text.data()), definitions.text.size(), "r");
   if (stream == nullptr) std::abort();
@@ -124,6 +124,7 @@ std::vector<FaultCodeRecord> deriveCodes(const Definitions& definitions) {
   for (const Bit& bit : definitions.setBits) state.errorBits.push_back({bit.address, bit.bit});
   state.errorCode = "ff";
   deriveFaultCodes(state);
+  rootCauses = state.rootCauses.size();
   return readFaultCodes(state.faultCodeCount, state.faultCodes);
 }
 
@@ -159,6 +160,7 @@ struct Fixture {
   std::string definitionTable;
   std::string fruTable;
   std::size_t setBits = 0;
+  std::size_t rootCauses = 0;
   std::size_t codes = 0;
   std::size_t fruRows = 0;
 
@@ -167,7 +169,7 @@ struct Fixture {
     setBits = definitions.setBits.size();
     std::set<std::string> named;
     std::string fru = "# FRU table of a large event\n";
-    for (const FaultCodeRecord& record : deriveCodes(definitions)) {
+    for (const FaultCodeRecord& record : deriveCodes(definitions, rootCauses)) {
       ++codes;
       // The card's own row comes from its card information, not the table.
       if (record.code == "fruKR" || !named.insert(record.code).second) continue;
@@ -262,6 +264,7 @@ void BM_WholeAnalysis(benchmark::State& state) {
   }
   wholeSeconds = secondsPerIteration(start, state);
   state.counters["setBits"] = static_cast<double>(input.setBits);
+  state.counters["rootCauses"] = static_cast<double>(input.rootCauses);
   state.counters["faultCodes"] = static_cast<double>(input.codes);
   state.counters["distinctCodes"] = static_cast<double>(input.fruRows - kUnnamedFruRows);
   state.counters["fruRows"] = static_cast<double>(input.fruRows);

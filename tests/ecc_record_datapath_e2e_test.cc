@@ -6,39 +6,22 @@
 #include <string>
 #include <utility>
 
+#include "tests/ecc_record_run.h"
 #include "tests/testbench/testbench.h"
 
 namespace krlog::testbench {
 namespace {
 
-constexpr const char* kEccLog = "/var/opt/orv/kr3/kdm/log/ECCLOG";
-constexpr const char* kHeader = "DATE,KR_NO,ERR_NO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,CNT\n";
-// DATE, KR_NO, ERR_NO and CPUID of the default event and card.
-constexpr const char* kIdentity = "261216080421,KR0,00012,CHIP0001,";
-
 constexpr std::uint64_t bit(unsigned n) { return std::uint64_t{1} << n; }
 
-class DatapathRun : public ::testing::Test {
+class DatapathRun : public RecorderRun {
  protected:
-  void SetUp() override {
-    KRLOG_SKIP_WITHOUT_NAMESPACES();
-    stage_.writeFile("/etc/group", "root:x:0:\nkradmin:x:4242:\n");
-  }
-
   RunResult record(const std::string& unit, const std::string& errorCode, const char* dumpKind,
                    const RegisterDump& dump) {
-    EventFixture event;
-    event.name.category = "CRCT_" + unit;
-    event.name.errorCode = errorCode;
-    event.addInfo();
+    EventFixture event = recorderEvent(unit, errorCode);
     event.addDump(dumpKind, dump);
-    stage_.writeEventDirectory(kLogDirectory, event);
-    return run(stage_, {kRecorderPath, event.name.stem()});
+    return RecorderRun::record(event);
   }
-
-  std::string csv(const std::string& name) const { return stage_.readFile(std::string(kEccLog) + "/" + name); }
-
-  Stage stage_;
 };
 
 struct DatapathCase {

@@ -12,25 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/ecc_record_run.h"
 #include "tests/testbench/testbench.h"
 
 namespace krlog::testbench {
 namespace {
 
 constexpr gid_t kKradminGid = 4242;
-constexpr const char* kEccLog = "/var/opt/orv/kr3/kdm/log/ECCLOG";
 constexpr const char* kEccBackup = "/var/opt/orv/kr3/kdm/log/ECCLOG_BAK";
-constexpr const char* kHeader = "DATE,KR_NO,ERR_NO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,CNT\n";
-// DATE, KR_NO, ERR_NO and CPUID of the default event and card.
-constexpr const char* kIdentity = "261216080421,KR0,00012,CHIP0001,";
-
-EventFixture recorderEvent(std::string unit, std::string errorCode) {
-  EventFixture event;
-  event.name.category = "CRCT_" + unit;
-  event.name.errorCode = std::move(errorCode);
-  event.addInfo();
-  return event;
-}
 
 // MCU3 channel 2, second kind; channels 0 and 1 quiet.
 RegisterDump mcuDump() {
@@ -62,23 +51,6 @@ std::string readHostText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-class RecorderRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    KRLOG_SKIP_WITHOUT_NAMESPACES();
-    stage_.writeFile("/etc/group", "root:x:0:\nkradmin:x:4242:\n");
-  }
-
-  RunResult record(const EventFixture& event) {
-    stage_.writeEventDirectory(kLogDirectory, event);
-    return run(stage_, {kRecorderPath, event.name.stem()});
-  }
-
-  std::string csv(const std::string& name) const { return stage_.readFile(std::string(kEccLog) + "/" + name); }
-
-  Stage stage_;
-};
 
 struct UnitCase {
   const char* name;

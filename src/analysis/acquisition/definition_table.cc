@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/acquisition/line_pieces.h"
+#include "analysis/acquisition/reader_command.h"
 #include "analysis/acquisition/stage_messages.h"
 #include "analysis/acquisition/text_fields.h"
 #include "analysis/acquisition/unique_handles.h"
@@ -44,14 +45,6 @@ StageOutcome programFileOpenError(const AnalysisState& state) {
 }
 
 }  // namespace
-
-std::string readerCommandLine(std::string_view tablePath) {
-  char identifier[16];
-  std::snprintf(identifier, sizeof identifier, "0x%08X", static_cast<unsigned>(kTableIntegrityId));
-  std::string command = kReaderProgramPath;
-  command.append(" ").append(identifier).append(" ").append(kTableTag).append(" ").append(tablePath);
-  return command;
-}
 
 std::uint8_t decimalLow8(std::string_view field) {
   bool negative = skipBlanksAndSign(field);

@@ -16,10 +16,6 @@ inline constexpr std::size_t kDescriptionLength = 150;
 // Line buffer of the table text: longer lines arrive in pieces.
 inline constexpr std::size_t kDefinitionLineBuffer = 1000;
 
-// The command that prints the verified table: the reader program, the
-// integrity-check identifier, the tag and the table's path, separated by blanks.
-std::string readerCommandLine(std::string_view tablePath);
-
 // Decimal field: leading white space and a sign allowed; the low 8 bits of the
 // value are kept. A field without digits gives 0.
 std::uint8_t decimalLow8(std::string_view field);

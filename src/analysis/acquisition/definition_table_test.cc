@@ -7,12 +7,6 @@
 namespace krlog::analysis {
 namespace {
 
-TEST(ReaderCommandLineTest, ProgramIdentifierTagAndPath) {
-  EXPECT_EQ(readerCommandLine("/etc/opt/orv/kr3/kdm/analysis/analysis_data/def_ATT0.txt"),
-            "/opt/orv/kr3/kdm/analysis/bin/krlog_analysis_sub 0x4B523301 BID_FILE "
-            "/etc/opt/orv/kr3/kdm/analysis/analysis_data/def_ATT0.txt");
-}
-
 TEST(NumericFieldTest, DecimalKeepsLow8BitsAndHexLow32Bits) {
   struct Case {
     std::string_view field;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "analysis/acquisition/reader_command.h"
 #include "analysis/acquisition/stage_messages.h"
 #include "analysis/acquisition/unique_handles.h"
 
@@ -82,12 +83,6 @@ FruTable parseFruText(std::string_view text) {
   return table;
 }
 
-std::string readerCommand(const std::string& path) {
-  char identifier[16];
-  std::snprintf(identifier, sizeof identifier, "0x%08X", static_cast<unsigned>(kTableIntegrityId));
-  return std::string(kReaderProgramPath) + " " + identifier + " " + kTableTag + " " + path;
-}
-
 StageOutcome fruTableFailure(const AnalysisState& state) {
   if (state.outputMode == OutputMode::syslog) return failure({logNumberNotice(state.logNumber, kFruOpenError)});
   return failure({toStandardError(std::string(kFruOpenError) + "\n")});
@@ -101,7 +96,7 @@ std::optional<FruTable> loadFruTable(const AnalysisState& state, StageOutcome& f
     failure = fruTableFailure(state);
     return std::nullopt;
   }
-  UniquePipe pipe(popen(readerCommand(state.fruTablePath).c_str(), "r"));
+  UniquePipe pipe(popen(readerCommandLine(state.fruTablePath).c_str(), "r"));
   file.reset();
   if (!pipe) {
     failure = fruTableFailure(state);

@@ -54,9 +54,6 @@ std::optional<FruEntry> parseFruLine(std::string_view piece);
 // delivers them, every accepted piece a row.
 FruTable parseFruText(std::string_view text);
 
-// The shell command that prints the verified content of the table at `path`.
-std::string readerCommand(const std::string& path);
-
 // Loads the FRU table at `state.fruTablePath` through the reader program. On
 // failure (file not readable, reader not started, no row) `failure` receives
 // the error lines for the run's output mode and exit status 1.

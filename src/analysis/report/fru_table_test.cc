@@ -107,12 +107,6 @@ TEST(ParseFruText, SurvivesArbitraryBytes) {
   }
 }
 
-TEST(ReaderCommand, NamesTheReaderTheIdentifierTheTagAndThePath) {
-  EXPECT_EQ(readerCommand("/etc/opt/orv/kr3/kdm/analysis/analysis_data/kr_eif.tbl"),
-            "/opt/orv/kr3/kdm/analysis/bin/krlog_analysis_sub 0x4B523301 BID_FILE "
-            "/etc/opt/orv/kr3/kdm/analysis/analysis_data/kr_eif.tbl");
-}
-
 TEST(LoadFruTable, AnUnreadableTableEndsTheRunWithTheOpenErrorInEitherMode) {
   AnalysisState state;
   state.fruTablePath = "/nonexistent/kr_eif.tbl";

@@ -50,7 +50,11 @@ std::string writeFileAtomically(const std::string& path, std::span<const std::ui
   const std::filesystem::path target(path);
   std::filesystem::path directory = target.parent_path();
   if (directory.empty()) directory = ".";
-  std::string pattern = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+  // A hidden temporary beside the target, so the final rename stays on one file system.
+  std::string temporaryName = ".";
+  temporaryName += target.filename().string();
+  temporaryName += ".XXXXXX";
+  std::string pattern = (directory / temporaryName).string();
   sealcheck::UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
   if (!fd.valid()) return failure("cannot create a temporary file", errno);
   TemporaryFile temporary(pattern);

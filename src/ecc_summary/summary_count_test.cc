@@ -16,7 +16,7 @@ using fixture::RowSpec;
 // newest first; returns how many were visited before the scan ended.
 std::size_t countNewestFirst(Summary& summary, const std::vector<RowSpec>& oldestFirst) {
   std::vector<std::string> lines;
-  for (const RowSpec& spec : oldestFirst) lines.push_back(fixture::viewerLine(spec));
+  for (const RowSpec& row : oldestFirst) lines.push_back(fixture::viewerLine(row));
   std::size_t visited = 0;
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     if (!countRow(summary, fixture::parsedRow(*line))) break;

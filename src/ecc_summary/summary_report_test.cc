@@ -21,8 +21,8 @@ const std::string kTableHead =
     "      ----- --- --- ------ ---- | ----- ----- ------- | ------------- ----- -------- ----------------"
     "----------------- ----  --- ---- |\n";
 
-SummaryEntry entryOf(const fixture::RowSpec& spec, std::int64_t count, std::int64_t overflows, std::int64_t masks) {
-  const std::string line = fixture::viewerLine(spec);
+SummaryEntry entryOf(const fixture::RowSpec& row, std::int64_t count, std::int64_t overflows, std::int64_t masks) {
+  const std::string line = fixture::viewerLine(row);
   return SummaryEntry{toOwnedRow(fixture::parsedRow(line)), count, overflows, masks};
 }
 

@@ -106,7 +106,7 @@ std::vector<char*> cStrings(const std::vector<std::string>& texts) {
   ::_exit(125);
 }
 
-[[noreturn]] void childMain(const ChildSpec& spec, int inFd, int outFd, int errFd, char* const* argv,
+[[noreturn]] void childMain(const ChildSpec& setup, int inFd, int outFd, int errFd, char* const* argv,
                             char* const* envp) {
   ::setpgid(0, 0);
   if (::dup2(outFd, STDOUT_FILENO) < 0 || ::dup2(errFd, STDERR_FILENO) < 0 || ::dup2(inFd, STDIN_FILENO) < 0) {
@@ -120,17 +120,17 @@ std::vector<char*> cStrings(const std::vector<std::string>& texts) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
-  if (spec.privateMounts) {
+  if (setup.privateMounts) {
     if (::unshare(CLONE_NEWNS) != 0) childFail("unshare", "CLONE_NEWNS");
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) childFail("make private", "/");
-    for (const BindMount& m : spec.mounts) {
+    for (const BindMount& m : setup.mounts) {
       unsigned long flags = MS_BIND | (m.recursive ? MS_REC : 0);
       if (::mount(m.source.c_str(), m.target.c_str(), nullptr, flags, nullptr) != 0) {
         childFail("bind", m.source + " -> " + m.target);
       }
     }
   }
-  if (::chdir(spec.cwd.c_str()) != 0) childFail("chdir", spec.cwd);
+  if (::chdir(setup.cwd.c_str()) != 0) childFail("chdir", setup.cwd);
   ::execve(argv[0], argv, envp);
   childFail("execve", argv[0]);
 }
@@ -164,8 +164,8 @@ std::vector<std::string> baseEnvironment() {
   return env;
 }
 
-RunResult runChild(const ChildSpec& spec) {
-  if (spec.argv.empty()) throw std::invalid_argument("run: empty argument list");
+RunResult runChild(const ChildSpec& setup) {
+  if (setup.argv.empty()) throw std::invalid_argument("run: empty argument list");
   static const bool sigpipeIgnored = [] {
     ::signal(SIGPIPE, SIG_IGN);
     return true;
@@ -175,31 +175,31 @@ RunResult runChild(const ChildSpec& spec) {
   Pipe out = makePipe();
   Pipe err = makePipe();
   Pipe in;
-  if (spec.input) {
+  if (setup.input) {
     in = makePipe();
   } else {
     in.read.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (!in.read) throw std::runtime_error(std::string("open /dev/null: ") + std::strerror(errno));
   }
-  std::vector<char*> argv = cStrings(spec.argv);
-  std::vector<char*> envp = cStrings(spec.environment);
+  std::vector<char*> argv = cStrings(setup.argv);
+  std::vector<char*> envp = cStrings(setup.environment);
 
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-  if (pid == 0) childMain(spec, in.read.get(), out.write.get(), err.write.get(), argv.data(), envp.data());
+  if (pid == 0) childMain(setup, in.read.get(), out.write.get(), err.write.get(), argv.data(), envp.data());
 
   ChildProcess child(pid);
   out.write.reset();
   err.write.reset();
   in.read.reset();
   if (in.write) ::fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
-  if (spec.input && spec.input->empty()) in.write.reset();
+  if (setup.input && setup.input->empty()) in.write.reset();
 
   RunResult result;
   std::size_t inputSent = 0;
   bool outOpen = true, errOpen = true;
-  const auto deadline = std::chrono::steady_clock::now() + spec.timeout;
+  const auto deadline = std::chrono::steady_clock::now() + setup.timeout;
   while (outOpen || errOpen || !child.wait(false)) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
@@ -216,7 +216,7 @@ RunResult runChild(const ChildSpec& spec) {
     const int outSlot = outOpen ? watch(out.read.get(), POLLIN) : -1;
     const int errSlot = errOpen ? watch(err.read.get(), POLLIN) : -1;
     const int inSlot = in.write ? watch(in.write.get(), POLLOUT) : -1;
-    const int logSlot = spec.syslogSocket >= 0 ? watch(spec.syslogSocket, POLLIN) : -1;
+    const int logSlot = setup.syslogSocket >= 0 ? watch(setup.syslogSocket, POLLIN) : -1;
     // Once both pipes are closed only the child's exit is awaited: poll briefly.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     const int pollMs = (outOpen || errOpen) ? static_cast<int>(std::min<long long>(left, 200)) : 10;
@@ -227,15 +227,15 @@ RunResult runChild(const ChildSpec& spec) {
 
     if (outSlot >= 0 && fds[outSlot].revents) appendRead(out.read.get(), result.out, outOpen);
     if (errSlot >= 0 && fds[errSlot].revents) appendRead(err.read.get(), result.err, errOpen);
-    if (logSlot >= 0 && fds[logSlot].revents) drainDatagrams(spec.syslogSocket, result.syslog);
+    if (logSlot >= 0 && fds[logSlot].revents) drainDatagrams(setup.syslogSocket, result.syslog);
     if (inSlot >= 0 && fds[inSlot].revents) {
-      ssize_t n = ::write(in.write.get(), spec.input->data() + inputSent, spec.input->size() - inputSent);
+      ssize_t n = ::write(in.write.get(), setup.input->data() + inputSent, setup.input->size() - inputSent);
       if (n > 0) inputSent += static_cast<std::size_t>(n);
-      if ((n < 0 && errno != EAGAIN && errno != EINTR) || inputSent == spec.input->size()) in.write.reset();
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || inputSent == setup.input->size()) in.write.reset();
     }
   }
   child.wait(true);
-  if (spec.syslogSocket >= 0) drainDatagrams(spec.syslogSocket, result.syslog);
+  if (setup.syslogSocket >= 0) drainDatagrams(setup.syslogSocket, result.syslog);
   const int status = child.status();
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -243,10 +243,10 @@ RunResult runChild(const ChildSpec& spec) {
 }
 
 void runOnHost(const std::vector<std::string>& argv) {
-  ChildSpec spec;
-  spec.argv = argv;
-  spec.environment = baseEnvironment();
-  RunResult result = runChild(spec);
+  ChildSpec setup;
+  setup.argv = argv;
+  setup.environment = baseEnvironment();
+  RunResult result = runChild(setup);
   if (result.status != 0) {
     std::string command;
     for (const std::string& word : argv) command += (command.empty() ? "" : " ") + word;

@@ -32,7 +32,7 @@ struct ChildSpec {
   std::chrono::seconds timeout{60};
 };
 
-RunResult runChild(const ChildSpec& spec);
+RunResult runChild(const ChildSpec& setup);
 
 // PATH=/usr/bin:/bin, LANG=C and the sanitizer settings of this process.
 std::vector<std::string> baseEnvironment();

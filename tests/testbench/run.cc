@@ -63,42 +63,42 @@ void ensureMountPoint(const char* path) {
 }  // namespace
 
 RunResult run(const Stage& stage, const std::vector<std::string>& argv, const RunOptions& options) {
-  detail::ChildSpec spec;
-  spec.argv = argv;
-  spec.environment = detail::baseEnvironment();
-  spec.environment.insert(spec.environment.end(), options.extraEnvironment.begin(), options.extraEnvironment.end());
-  spec.input = options.input;
-  spec.cwd = options.cwd;
-  spec.timeout = options.timeout;
-  spec.privateMounts = true;
+  detail::ChildSpec setup;
+  setup.argv = argv;
+  setup.environment = detail::baseEnvironment();
+  setup.environment.insert(setup.environment.end(), options.extraEnvironment.begin(), options.extraEnvironment.end());
+  setup.input = options.input;
+  setup.cwd = options.cwd;
+  setup.timeout = options.timeout;
+  setup.privateMounts = true;
 
   const fs::path stagedDev = stage.root() / "dev";
   std::optional<SyslogSocket> syslog;
   if (options.captureSyslog) {
     fs::create_directories(stagedDev);
     syslog.emplace(stagedDev / "log");
-    spec.syslogSocket = syslog->fd();
+    setup.syslogSocket = syslog->fd();
   }
   if (fs::exists(stagedDev)) {
     for (const char* device : kKeptDevices) {
       const fs::path placeholder = stagedDev / device;
       if (!fs::exists(placeholder)) detail::writeHostFile(placeholder, "");
-      spec.mounts.push_back({std::string("/dev/") + device, placeholder.string()});
+      setup.mounts.push_back({std::string("/dev/") + device, placeholder.string()});
     }
     for (const auto& [name, target] : kDescriptorLinks) {
       const fs::path link = stagedDev / name;
       if (!fs::exists(fs::symlink_status(link))) fs::create_symlink(target, link);
     }
-    spec.mounts.push_back({stagedDev.string(), "/dev", true});
+    setup.mounts.push_back({stagedDev.string(), "/dev", true});
   }
   for (const char* tree : {"/opt", "/etc/opt", "/var/opt"}) {
     ensureMountPoint(tree);
-    spec.mounts.push_back({stage.hostPath(tree).string(), tree});
+    setup.mounts.push_back({stage.hostPath(tree).string(), tree});
   }
-  if (stage.exists("/etc/group")) spec.mounts.push_back({stage.hostPath("/etc/group").string(), "/etc/group"});
-  for (const auto& [hostPath, target] : options.binds) spec.mounts.push_back({hostPath, target});
+  if (stage.exists("/etc/group")) setup.mounts.push_back({stage.hostPath("/etc/group").string(), "/etc/group"});
+  for (const auto& [hostPath, target] : options.binds) setup.mounts.push_back({hostPath, target});
 
-  return detail::runChild(spec);
+  return detail::runChild(setup);
 }
 
 std::vector<std::string> RunResult::syslogTexts() const {

@@ -1,4 +1,4 @@
-// The recorder's ".tbl"/".dat" reader, fed in reads of varying size, and the
+// The recorder's ".tbl"/".dat" reader, its table fed in reads of varying size, and the
 // unit decoders over the dump it builds: any register contents and any
 // ErrorCode must give a row or the unit's message, never a fault.
 
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view rest(reinterpret_cast<const char*>(data + 6), size - 6);
 
   MessageList messages;
-  RecorderDump dump = parseDump(readerOver(rest.substr(0, tableSize), step),
-                                readerOver(rest.substr(tableSize), step), "dump.dat", messages);
+  RecorderDump dump =
+      parseDump(readerOver(rest.substr(0, tableSize), step), rest.substr(tableSize), "dump.dat", messages);
   if (dump.wordCount() > (rest.size() - tableSize) / 8) __builtin_trap();
 
   EccRecord record;

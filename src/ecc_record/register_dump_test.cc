@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -93,6 +97,39 @@ TEST(RegisterDump, DegenerateTablesGiveEmptyDumps) {
     EXPECT_EQ(p.dump.wordCount(), 0u);
     EXPECT_TRUE(p.messages.empty());
   }
+}
+
+// The data file shrinks after the dump was laid out from its size: the
+// registers it no longer holds read as missing (noted, all ones), never as
+// bytes past its end.
+TEST(RegisterDump, ADataFileThatShrinksAfterLoadingLacksItsLostRegisters) {
+  char folder[] = "/tmp/recorder-dump-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string base = std::string(folder) + "/MCU_AT1";
+  const auto write = [](const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  };
+  write(base + ".tbl", table(1, {{0x1000, 16}}));
+  write(base + ".dat", le64(0x1111) + le64(0x2222));
+
+  RecorderDump dump;
+  MessageList messages;
+  const Status status = loadDump(base, dump, messages);
+  ASSERT_EQ(::truncate((base + ".dat").c_str(), 8), 0);
+  const RegisterValue first = get_data(dump, 0x1000, messages);
+  const RegisterValue second = get_data(dump, 0x1008, messages);
+  ::unlink((base + ".tbl").c_str());
+  ::unlink((base + ".dat").c_str());
+  ::rmdir(folder);
+
+  ASSERT_FALSE(status.failed());
+  EXPECT_EQ(first.word, 0x1111u);
+  EXPECT_EQ(second.word, kMissingRegister.word);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Error: get_data() Invalid address(0x00001008).\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -53,6 +55,20 @@ TEST(BackwardLineReader, TellsMissingFromUnreadable) {
   EXPECT_EQ(BackwardLineReader::open(dir.path() + "/absent.csv", reader), OpenStatus::missing);
   EXPECT_EQ(BackwardLineReader::open(dir.path(), reader), OpenStatus::unreadable);
   EXPECT_FALSE(reader);
+}
+
+// The log is cut short between the open, which took its size, and the reads:
+// the reader stops and says the read failed rather than handing out lines it
+// never read.
+TEST(BackwardLineReader, ALogCutShortAfterTheOpenFailsTheRead) {
+  fixture::ScratchDirectory dir;
+  const std::string path = dir.write("log.csv", "a,1\nb,2\nc,3\n");
+  std::optional<BackwardLineReader> reader;
+  ASSERT_EQ(BackwardLineReader::open(path, reader, 4), OpenStatus::opened);
+  ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+  std::string_view line;
+  EXPECT_FALSE(reader->next(line));
+  EXPECT_TRUE(reader->failed());
 }
 
 }  // namespace

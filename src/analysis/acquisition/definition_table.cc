@@ -1,6 +1,5 @@
 #include "analysis/acquisition/definition_table.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "analysis/acquisition/line_pieces.h"
@@ -15,12 +14,10 @@ namespace {
 
 constexpr std::size_t kFieldCount = 9;
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
 // Skips white space and an optional sign; returns whether the sign was "-".
 bool skipBlanksAndSign(std::string_view& field) {
   std::size_t position = 0;
-  while (position < field.size() && isSpace(field[position])) ++position;
+  while (position < field.size() && isCLocaleSpace(field[position])) ++position;
   bool negative = false;
   if (position < field.size() && (field[position] == '+' || field[position] == '-')) {
     negative = field[position] == '-';
@@ -80,22 +77,22 @@ bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {
     if (!next) return false;
     field = *next;
   }
-  entry.bitName.assign(taken[1].substr(0, kBitNameLength));
+  entry.bitName = taken[1].substr(0, kBitNameLength);
   entry.caseNumber = decimalLow8(taken[2]);
   entry.upperAddress = hexadecimal32(taken[3]);
   entry.upperBit = decimalLow8(taken[4]);
   entry.address = hexadecimal32(taken[5]);
   entry.bit = decimalLow8(taken[6]);
-  entry.description.assign(taken[8].substr(0, kDescriptionLength));
+  entry.description = taken[8].substr(0, kDescriptionLength);
   return true;
 }
 
 void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
   LinePieceReader reader(stream, kDefinitionLineBuffer);
   std::string piece;
+  DefinitionEntry entry;
   while (reader.next(piece)) {
-    table.emplace_back();
-    if (!parseDefinitionLine(piece, table.back())) table.pop_back();
+    if (parseDefinitionLine(piece, entry)) table.push_back(entry);
   }
 }
 

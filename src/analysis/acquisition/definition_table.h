@@ -24,7 +24,8 @@ std::uint8_t decimalLow8(std::string_view field);
 std::uint32_t hexadecimal32(std::string_view field);
 
 // Parses one piece of the table text ("@"-separated). Returns false for a
-// comment line or a line that lacks one of the nine fields.
+// comment line or a line that lacks one of the nine fields. The entry's texts
+// refer into `piece`.
 bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry);
 
 // Appends every accepted line of `stream` to `table`, in order.

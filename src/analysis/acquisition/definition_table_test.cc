@@ -105,7 +105,7 @@ TEST(ReadDefinitionTableTest, KeepsEveryLineBeyondTheDesignCapacity) {
   DefinitionTable table;
   readDefinitionTable(stream.get(), table);
   ASSERT_EQ(table.size(), kLines);
-  EXPECT_EQ(table.back().bitName, "N" + std::to_string(kLines - 1));
+  EXPECT_EQ(table[kLines - 1].bitName, "N" + std::to_string(kLines - 1));
 }
 
 }  // namespace

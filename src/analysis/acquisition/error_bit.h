@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/acquisition/huge_page_allocator.h"
+
 namespace krlog::analysis {
 
 // A set bit of a 64-bit register. `bit` counts from the most significant end:
@@ -15,6 +17,6 @@ struct ErrorBit {
 };
 
 // Distinct set bits of an event in order of first appearance.
-using ErrorBitList = std::vector<ErrorBit>;
+using ErrorBitList = LargeVector<ErrorBit>;
 
 }  // namespace krlog::analysis

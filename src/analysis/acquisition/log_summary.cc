@@ -80,7 +80,7 @@ std::string summaryTimeText(std::string_view eventTime) {
   return text;
 }
 
-std::vector<OutputLine> referToPrecedingNotice(const AnalysisState& state) {
+OutputLines referToPrecedingNotice(const AnalysisState& state) {
   const LogSummaryEntry& summary = state.summary;
   if (state.outputMode == OutputMode::syslog) {
     std::string card = "KR" + summary.cardNumber + ": ";
@@ -88,7 +88,7 @@ std::vector<OutputLine> referToPrecedingNotice(const AnalysisState& state) {
                             card + titleForEventName(summary.eventName, TitleForm::syslog)),
             logNumberNotice(state.logNumber, card + "Please refer to the preceding log.")};
   }
-  std::vector<OutputLine> lines =
+  OutputLines lines =
       headingLines(summaryTimeText(summary.eventTime), state.logNumber, summary.cardNumber,
                    titleForEventName(summary.eventName, TitleForm::console));
   for (const char* text : {"\n", "    Note:\n", "         Please refer to the preceding log.\n", "\n"}) {

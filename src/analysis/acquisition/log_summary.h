@@ -38,7 +38,7 @@ void scanSummaryLine(std::string_view piece, std::string_view logNumber,
 std::string summaryTimeText(std::string_view eventTime);
 
 // The short notice for an event with status "ST=0002", in the run's mode.
-std::vector<OutputLine> referToPrecedingNotice(const AnalysisState& state);
+OutputLines referToPrecedingNotice(const AnalysisState& state);
 
 // Checks the command line (`arguments` after the program name), normalises the
 // log number and finds its line in the log summary. For "ST=0002" it returns

@@ -83,7 +83,7 @@ TEST(ReferToPrecedingNoticeTest, ConsoleAndSyslogForms) {
   state.summary.cardNumber = "1";
   state.summary.eventName = "error_core(0A)";
 
-  std::vector<OutputLine> console = referToPrecedingNotice(state);
+  OutputLines console = referToPrecedingNotice(state);
   std::string text;
   for (const OutputLine& line : console) {
     EXPECT_EQ(line.channel, Channel::standardOutput);
@@ -99,7 +99,7 @@ TEST(ReferToPrecedingNoticeTest, ConsoleAndSyslogForms) {
             "\n");
 
   state.outputMode = OutputMode::syslog;
-  std::vector<OutputLine> syslog = referToPrecedingNotice(state);
+  OutputLines syslog = referToPrecedingNotice(state);
   ASSERT_EQ(syslog.size(), 2u);
   EXPECT_EQ(syslog[0].channel, Channel::systemLog);
   EXPECT_EQ(syslog[0].text, "LOG_NO.00042: KR1: ERROR CORE [0A]");

@@ -28,6 +28,9 @@ class CompiledPattern {
 
   bool compiled() const { return regex_ != nullptr; }
 
+  // The literal text every match begins with (see literalPrefix).
+  const std::string& prefix() const { return prefix_; }
+
   // Never true for a pattern that did not compile.
   bool matches(const std::string& text) const;
 

@@ -94,7 +94,7 @@ std::size_t slotOf(std::uint64_t key, std::size_t mask) {
 }  // namespace
 
 void ErrorBitCollector::grow() {
-  std::vector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  LargeVector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
   std::size_t mask = slots.size() - 1;
   for (const ErrorBit& taken : bits_) {
     std::uint64_t key = keyOf(taken.address, taken.bit);

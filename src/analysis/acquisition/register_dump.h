@@ -52,7 +52,7 @@ class ErrorBitCollector {
   ErrorBitList bits_;
   // Open-addressing index of the bits taken: key address * 64 + bit + 1, 0 for
   // a free slot; its size is a power of two kept at least twice the count.
-  std::vector<std::uint64_t> slots_;
+  LargeVector<std::uint64_t> slots_;
 };
 
 // Walks one dump pair: the ".tbl" stream (an entry count, then start address

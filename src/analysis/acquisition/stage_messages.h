@@ -27,7 +27,7 @@ inline OutputLine logNumberNotice(std::string_view number, std::string_view text
 }
 
 // Ends the run with status 1 after `lines`.
-inline StageOutcome failure(std::vector<OutputLine> lines) {
+inline StageOutcome failure(OutputLines lines) {
   return StageOutcome{std::move(lines), kFailureStatus};
 }
 

@@ -2,21 +2,6 @@
 
 namespace krlog::analysis {
 
-std::optional<std::string_view> skipComment(std::optional<std::string_view> token) {
-  if (token && !token->empty() && token->front() == '#') return std::nullopt;
-  return token;
-}
-
-std::optional<std::string_view> FieldCursor::next() {
-  while (position_ < text_.size() && text_[position_] == separator_) ++position_;
-  if (position_ >= text_.size()) return std::nullopt;
-  std::size_t end = text_.find(separator_, position_);
-  if (end == std::string_view::npos) end = text_.size();
-  std::string_view field = text_.substr(position_, end - position_);
-  position_ = end;
-  return field;
-}
-
 std::vector<std::string_view> splitFields(std::string_view text, char separator) {
   std::vector<std::string_view> fields;
   FieldCursor cursor(text, separator);

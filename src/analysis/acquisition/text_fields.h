@@ -9,7 +9,16 @@ namespace krlog::analysis {
 
 // A token that begins with "#" is a comment and counts as missing; every text
 // parser of the analyser passes its tokens through this filter.
-std::optional<std::string_view> skipComment(std::optional<std::string_view> token);
+inline std::optional<std::string_view> skipComment(std::optional<std::string_view> token) {
+  if (token && !token->empty() && token->front() == '#') return std::nullopt;
+  return token;
+}
+
+// White space as the C library's isspace knows it in the "C" locale, the
+// only locale the analyser runs in.
+inline bool isCLocaleSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Splits `text` at `separator`; a run of separators counts as one and leading
 // or trailing separators yield no empty token.
@@ -20,7 +29,15 @@ class FieldCursor {
  public:
   FieldCursor(std::string_view text, char separator) : text_(text), separator_(separator) {}
   // The next field, or nothing after the last one.
-  std::optional<std::string_view> next();
+  std::optional<std::string_view> next() {
+    while (position_ < text_.size() && text_[position_] == separator_) ++position_;
+    if (position_ >= text_.size()) return std::nullopt;
+    std::size_t end = text_.find(separator_, position_);
+    if (end == std::string_view::npos) end = text_.size();
+    std::string_view field = text_.substr(position_, end - position_);
+    position_ = end;
+    return field;
+  }
 
  private:
   std::string_view text_;

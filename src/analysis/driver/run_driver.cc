@@ -1,10 +1,16 @@
 #include "analysis/driver/run_driver.h"
 
+#include <new>
+#include <optional>
+#include <thread>
+
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/definition_table.h"
 #include "analysis/acquisition/log_summary.h"
 #include "analysis/driver/state_dump.h"
+#include "analysis/faultcode/definition_index.h"
 #include "analysis/faultcode/derivation.h"
+#include "analysis/report/fru_table.h"
 #include "analysis/report/report.h"
 
 namespace krlog::analysis {
@@ -12,6 +18,17 @@ namespace krlog::analysis {
 namespace {
 constexpr std::string_view kSyslogArgument = "-syslog";
 constexpr int kNormalStatus = 0;
+
+// The table's index, or nothing when memory runs out while building it (the
+// fault code stage then builds it and ends the run as it does for any lack of
+// memory).
+std::optional<DefinitionIndex> indexDefinitions(const DefinitionTable& definitions) {
+  try {
+    return DefinitionIndex(definitions);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
 }  // namespace
 
 int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
@@ -30,15 +47,40 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
     return outcome.exitStatus;
   };
 
-  if (auto status = finish(loadDefinitions(state))) return *status;
-  if (auto status = finish(lookUpLogSummary(state, arguments))) return *status;
+  // The definition table arrives through the reader program, and is indexed
+  // for the fault code stages, while tar unpacks the event archive: both wait
+  // mostly on another process, so they run side by side. They fill separate
+  // fields of the state, and their messages are written in stage order: a
+  // table that cannot be read ends the run before anything the summary lookup
+  // found is said.
+  StageOutcome definitionsOutcome;
+  std::optional<DefinitionIndex> index;
+  StageOutcome summaryOutcome;
+  {
+    std::jthread definitionsLoader([&state, &definitionsOutcome, &index] {
+      definitionsOutcome = loadDefinitions(state);
+      if (!definitionsOutcome.endsRun()) index = indexDefinitions(state.definitions);
+    });
+    summaryOutcome = lookUpLogSummary(state, arguments);
+  }
+  if (auto status = finish(definitionsOutcome)) return *status;
+  if (auto status = finish(summaryOutcome)) return *status;
 
   if (state.summary.status != kReferToPrecedingStatus) {
-    if (auto status = finish(deriveFaultCodes(state))) return *status;
-    readCardInfo(state);
-    state.archiveMembers.reset();  // the unpacked copy is not needed any more
+    // Likewise the FRU table comes through the reader program while the fault
+    // codes are derived and the card information is read.
+    std::optional<FruTable> fruTable;
+    StageOutcome fruFailure;
+    {
+      std::jthread fruLoader([&state, &fruTable, &fruFailure] { fruTable = loadFruTable(state, fruFailure); });
+      StageOutcome derived = index ? deriveFaultCodes(state, *index) : deriveFaultCodes(state);
+      index.reset();
+      if (auto status = finish(derived)) return *status;
+      readCardInfo(state);
+      state.archiveMembers.reset();  // the unpacked copy is not needed any more
+    }
     if (options.dumpState) writer.write(StageOutcome{describeState(state), std::nullopt});
-    if (auto status = finish(writeReport(state))) return *status;
+    if (auto status = finish(writeReport(state, std::move(fruTable), std::move(fruFailure)))) return *status;
   }
 
   if (state.outputMode == OutputMode::syslog) writer.closeSystemLog();

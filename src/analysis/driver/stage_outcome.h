@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/acquisition/huge_page_allocator.h"
+
 namespace krlog::analysis {
 
 enum class Channel { standardOutput, standardError, systemLog };
@@ -15,10 +17,13 @@ struct OutputLine {
   std::string text;
 };
 
+// A stage's lines in order; a report can run to tens of thousands.
+using OutputLines = LargeVector<OutputLine>;
+
 // What a stage hands back to main: the lines to write, in order, and, when the
 // run ends here, the exit status to end it with.
 struct StageOutcome {
-  std::vector<OutputLine> lines;
+  OutputLines lines;
   std::optional<int> exitStatus;
 
   bool endsRun() const { return exitStatus.has_value(); }

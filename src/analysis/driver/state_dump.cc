@@ -17,8 +17,8 @@ std::string hex8(std::uint32_t value) {
 
 }  // namespace
 
-std::vector<OutputLine> describeState(const AnalysisState& state) {
-  std::vector<OutputLine> lines;
+OutputLines describeState(const AnalysisState& state) {
+  OutputLines lines;
   lines.push_back(fact("definitions " + std::to_string(state.definitions.size())));
   lines.push_back(fact("logNumber " + state.logNumber));
   lines.push_back(fact("eventTime " + state.summary.eventTime));

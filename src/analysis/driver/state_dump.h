@@ -9,6 +9,6 @@ namespace krlog::analysis {
 
 // A short account of what the acquisition stages found, one "state: " line per
 // fact on standard error, for checking a run from outside.
-std::vector<OutputLine> describeState(const AnalysisState& state);
+OutputLines describeState(const AnalysisState& state);
 
 }  // namespace krlog::analysis

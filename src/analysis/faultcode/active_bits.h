@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/acquisition/huge_page_allocator.h"
 #include "analysis/acquisition/error_bit.h"
 #include "analysis/faultcode/definition_index.h"
 
@@ -28,7 +29,7 @@ class ActiveBits {
 
  private:
   const DefinitionIndex& index_;
-  std::vector<std::uint8_t> pairActive_;
+  LargeVector<std::uint8_t> pairActive_;
 };
 
 }  // namespace krlog::analysis

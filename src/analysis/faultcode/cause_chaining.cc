@@ -108,10 +108,10 @@ class CauseChain {
   AnalysisState& state_;
   const DefinitionIndex& index_;
   const ActiveBits active_;
-  const std::vector<std::uint8_t> cyclic_;
-  std::vector<std::uint64_t> pairPositions_;   // frontier positions per own pair
-  std::vector<std::uint64_t> entryPositions_;  // frontier positions per entry
-  std::vector<std::uint32_t> expandedInPass_;  // cyclic entries only; 0 = not yet
+  const LargeVector<std::uint8_t> cyclic_;
+  LargeVector<std::uint64_t> pairPositions_;   // frontier positions per own pair
+  LargeVector<std::uint64_t> entryPositions_;  // frontier positions per entry
+  LargeVector<std::uint32_t> expandedInPass_;  // cyclic entries only; 0 = not yet
 };
 
 }  // namespace

@@ -64,7 +64,7 @@ constexpr std::uint32_t kLow = 0x90000100;
 
 struct ChainCase {
   const char* what;
-  std::vector<DefinitionEntry> table;
+  DefinitionTable table;
   Indices selected;
   ErrorBitList bits;
   Indices rootCauses;
@@ -181,7 +181,7 @@ TEST(ChainCausesTest, MatchesTheFullScanDescentOnRandomTables) {
 
 struct CycleCase {
   const char* what;
-  std::vector<DefinitionEntry> table;
+  DefinitionTable table;
   Indices rootCauses;
 };
 

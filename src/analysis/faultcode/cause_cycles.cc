@@ -23,7 +23,7 @@ class CycleFinder {
         onStack_(order_.size(), 0),
         cyclic_(entryCount_, 0) {}
 
-  std::vector<std::uint8_t> run() {
+  LargeVector<std::uint8_t> run() {
     for (std::size_t entry = 0; entry < entryCount_; ++entry) {
       if (isActiveEntry(entry) && order_[entry] == kUnvisited) visitFrom(entry);
     }
@@ -103,10 +103,10 @@ class CycleFinder {
   const DefinitionIndex& index_;
   const ActiveBits& active_;
   const std::size_t entryCount_;
-  std::vector<std::uint32_t> order_;  // visiting order; entries first, then pairs
-  std::vector<std::uint32_t> low_;
-  std::vector<std::uint8_t> onStack_;
-  std::vector<std::uint8_t> cyclic_;
+  LargeVector<std::uint32_t> order_;  // visiting order; entries first, then pairs
+  LargeVector<std::uint32_t> low_;
+  LargeVector<std::uint8_t> onStack_;
+  LargeVector<std::uint8_t> cyclic_;
   std::vector<std::size_t> stack_;
   std::vector<Frame> frames_;
   std::uint32_t counter_ = 0;
@@ -114,7 +114,7 @@ class CycleFinder {
 
 }  // namespace
 
-std::vector<std::uint8_t> findCyclicEntries(const DefinitionIndex& index, const ActiveBits& active) {
+LargeVector<std::uint8_t> findCyclicEntries(const DefinitionIndex& index, const ActiveBits& active) {
   return CycleFinder(index, active).run();
 }
 

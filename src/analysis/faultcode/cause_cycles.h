@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/acquisition/huge_page_allocator.h"
 #include "analysis/faultcode/active_bits.h"
 #include "analysis/faultcode/definition_index.h"
 
@@ -15,6 +16,6 @@ namespace krlog::analysis {
 // For each entry, 1 when it is its own ancestor through a chain of active
 // entries (each a child of the one before: a different entry whose upper pair
 // is the other's own pair), else 0.
-std::vector<std::uint8_t> findCyclicEntries(const DefinitionIndex& index, const ActiveBits& active);
+LargeVector<std::uint8_t> findCyclicEntries(const DefinitionIndex& index, const ActiveBits& active);
 
 }  // namespace krlog::analysis

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/acquisition/huge_page_allocator.h"
 #include "analysis/acquisition/definition_entry.h"
 #include "analysis/faultcode/pair_key_map.h"
 
@@ -45,12 +46,12 @@ class DefinitionIndex {
 
  private:
   PairKeyMap pairs_;
-  std::vector<std::int32_t> ownPair_;
-  std::vector<std::int32_t> upperPair_;
-  std::vector<std::uint32_t> pairStarts_;   // entriesAt(p) = [pairStarts_[p], pairStarts_[p + 1])
-  std::vector<std::uint32_t> byPair_;
-  std::vector<std::uint32_t> belowStarts_;  // entriesBelow(p) likewise
-  std::vector<std::uint32_t> belowPair_;
+  LargeVector<std::int32_t> ownPair_;
+  LargeVector<std::int32_t> upperPair_;
+  LargeVector<std::uint32_t> pairStarts_;   // entriesAt(p) = [pairStarts_[p], pairStarts_[p + 1])
+  LargeVector<std::uint32_t> byPair_;
+  LargeVector<std::uint32_t> belowStarts_;  // entriesBelow(p) likewise
+  LargeVector<std::uint32_t> belowPair_;
 };
 
 }  // namespace krlog::analysis

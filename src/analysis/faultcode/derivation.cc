@@ -18,9 +18,7 @@ void appendPiece(AnalysisState& state, const FaultCodePiece& piece) {
       appendList(piece.recordCount, piece.bytes, state.faultCodeCount, state.faultCodes);
 }
 
-void derive(AnalysisState& state) {
-  const DefinitionIndex index(state.definitions);
-
+void derive(AnalysisState& state, const DefinitionIndex& index) {
   selectPrimaryEntries(state);
   if (!state.errorBits.empty()) {
     chainCauses(state, index);
@@ -33,14 +31,26 @@ void derive(AnalysisState& state) {
   appendPiece(state, buildCardCode());
 }
 
+// Out of memory while building the lists: the run ends without a message.
+StageOutcome outOfMemory() { return {{}, 1}; }
+
 }  // namespace
 
 StageOutcome deriveFaultCodes(AnalysisState& state) {
   try {
-    derive(state);
+    const DefinitionIndex index(state.definitions);
+    derive(state, index);
   } catch (const std::bad_alloc&) {
-    // Out of memory while building the lists: the run ends without a message.
-    return {{}, 1};
+    return outOfMemory();
+  }
+  return {};
+}
+
+StageOutcome deriveFaultCodes(AnalysisState& state, const DefinitionIndex& index) {
+  try {
+    derive(state, index);
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
   }
   return {};
 }

@@ -38,12 +38,13 @@ Derived derive(AnalysisState& state) {
   return derived;
 }
 
-// Core 3's scalar processor summary (case 4) with two blocks below it.
-AnalysisState core3Event() {
+// Core 3's scalar processor summary (case 4) with two blocks below it; the
+// first block is named `firstBlockName`.
+AnalysisState core3Event(std::string_view firstBlockName = "EIA30ALU") {
   AnalysisState state;
   state.errorCode = "03";
   state.definitions = {entryAt(kCore3, 4, 0x80500318, 3, "EIA3", 4),
-                       entryAt(kBlock, 0, kCore3, 4, "EIA30ALU", 7),
+                       entryAt(kBlock, 0, kCore3, 4, firstBlockName, 7),
                        entryAt(kBlock, 1, kCore3, 4, "EIA30REGFILE", 8),
                        entryAt(kCore3, 30, 0x80500318, 3, "EIA3", 31)};
   return state;
@@ -78,8 +79,7 @@ TEST(DeriveFaultCodesTest, ActiveSummaryWithoutPrimaryCodeGivesSecondaryCodes) {
   EXPECT_EQ(state.fallbackEntries, (std::vector<std::size_t>{0}));
 
   // A root cause whose name meets no rule builds no primary code either.
-  state = core3Event();
-  state.definitions[1].bitName = "UNKNOWN";
+  state = core3Event("UNKNOWN");
   state.errorBits = {{kCore3, 4}, {kBlock, 0}};
   EXPECT_EQ(derive(state).codes, (std::vector<std::string>{"AT0EIA3Z4", "fruKR@100"}));
   EXPECT_EQ(state.rootCauses, (std::vector<std::size_t>{1}));

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/acquisition/huge_page_allocator.h"
+
 namespace krlog::analysis {
 
 inline constexpr std::uint64_t pairKey(std::uint32_t address, std::uint8_t bit) {
@@ -66,16 +68,16 @@ class PairKeyMap {
   }
 
   void grow() {
-    std::vector<std::uint64_t> oldKeys = std::move(keys_);
-    std::vector<std::int32_t> oldValues = std::move(values_);
+    LargeVector<std::uint64_t> oldKeys = std::move(keys_);
+    LargeVector<std::int32_t> oldValues = std::move(values_);
     resize(oldKeys.size() * 2);
     for (std::size_t i = 0; i < oldKeys.size(); ++i) {
       if (oldKeys[i] != kEmptyKey) insert(oldKeys[i], oldValues[i]);
     }
   }
 
-  std::vector<std::uint64_t> keys_;
-  std::vector<std::int32_t> values_;
+  LargeVector<std::uint64_t> keys_;
+  LargeVector<std::int32_t> values_;
   unsigned shift_ = 64;
   std::size_t size_ = 0;
 };

@@ -3,7 +3,7 @@
 // Small definition tables for the fault code tests.
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "analysis/acquisition/definition_entry.h"
 
@@ -12,9 +12,9 @@ namespace krlog::analysis::testing {
 // An entry at (address, bit) that reports into (upperAddress, upperBit).
 inline DefinitionEntry entryAt(std::uint32_t address, std::uint8_t bit,
                                std::uint32_t upperAddress = 0, std::uint8_t upperBit = 0,
-                               std::string name = "EIA00X", std::uint8_t caseNumber = 1) {
+                               std::string_view name = "EIA00X", std::uint8_t caseNumber = 1) {
   DefinitionEntry entry;
-  entry.bitName = std::move(name);
+  entry.bitName = name;  // copied when the entry joins a table
   entry.caseNumber = caseNumber;
   entry.upperAddress = upperAddress;
   entry.upperBit = upperBit;
@@ -24,8 +24,8 @@ inline DefinitionEntry entryAt(std::uint32_t address, std::uint8_t bit,
 }
 
 // An entry named `name` with the case number, placed nowhere in particular.
-inline DefinitionEntry namedEntry(std::string name, std::uint8_t caseNumber) {
-  return entryAt(0x1000, 0, 0, 0, std::move(name), caseNumber);
+inline DefinitionEntry namedEntry(std::string_view name, std::uint8_t caseNumber) {
+  return entryAt(0x1000, 0, 0, 0, name, caseNumber);
 }
 
 }  // namespace krlog::analysis::testing

@@ -451,7 +451,7 @@ std::string reportTimeText(std::string_view eventStamp) {
   return text;
 }
 
-std::vector<OutputLine> headingLines(std::string_view timeText, std::string_view logNumber,
+OutputLines headingLines(std::string_view timeText, std::string_view logNumber,
                                      std::string_view cardNumber, std::string_view title) {
   std::string eventLine;
   appendRightAligned(eventLine, timeText, 15);
@@ -468,7 +468,7 @@ std::vector<OutputLine> headingLines(std::string_view timeText, std::string_view
           {Channel::standardOutput, std::move(logNumberLine)}};
 }
 
-std::vector<OutputLine> printHeading(const AnalysisState& state) {
+OutputLines printHeading(const AnalysisState& state) {
   if (state.outputMode != OutputMode::console) return {};
   return headingLines(reportTimeText(state.eventStamp), state.logNumber, state.summary.cardNumber,
                       titleFor(state.category, state.errorCode, TitleForm::console));

@@ -52,11 +52,11 @@ std::string reportTimeText(std::string_view eventStamp);
 
 // The three heading lines of a console result: the event line, an empty line
 // and the log number line.
-std::vector<OutputLine> headingLines(std::string_view timeText, std::string_view logNumber,
+OutputLines headingLines(std::string_view timeText, std::string_view logNumber,
                                      std::string_view cardNumber, std::string_view title);
 
 // The console heading of the analysis result for the run's event; nothing in
 // syslog mode, where the report sends the syslog-form title instead.
-std::vector<OutputLine> printHeading(const AnalysisState& state);
+OutputLines printHeading(const AnalysisState& state);
 
 }  // namespace krlog::analysis

@@ -121,7 +121,7 @@ TEST(HeadingTest, TimeTextAndLines) {
   state.summary.cardNumber = "1";
   state.category = "ERR_CORE";
   state.errorCode = "0A";
-  std::vector<OutputLine> lines = printHeading(state);
+  OutputLines lines = printHeading(state);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "261216,08:04:19   00042  KR1 ERROR CORE [CORE10]\n");
   EXPECT_EQ(lines[1].text, "\n");

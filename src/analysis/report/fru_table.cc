@@ -5,6 +5,7 @@
 
 #include "analysis/acquisition/reader_command.h"
 #include "analysis/acquisition/stage_messages.h"
+#include "analysis/acquisition/text_fields.h"
 #include "analysis/acquisition/unique_handles.h"
 
 namespace krlog::analysis {
@@ -13,11 +14,6 @@ namespace {
 
 constexpr std::size_t kFruColumnCount = std::size(kFruColumnWidths);
 constexpr const char* kFruOpenError = "Error : Program file open error.";
-
-// White space as the C library's isspace knows it in the "C" locale.
-bool isLineSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 std::string* columnOf(FruEntry& entry, std::size_t index) {
   switch (index) {
@@ -55,7 +51,7 @@ std::optional<std::size_t> FruTable::findFruEntry(std::string_view code) const {
 std::optional<FruEntry> parseFruLine(std::string_view piece) {
   // The piece is a C string: it ends at its first NUL.
   piece = piece.substr(0, piece.find('\0'));
-  if (piece.empty() || piece.front() == '#' || isLineSpace(piece.front())) return std::nullopt;
+  if (piece.empty() || piece.front() == '#' || isCLocaleSpace(piece.front())) return std::nullopt;
   piece.remove_suffix(1);
 
   FruEntry entry;

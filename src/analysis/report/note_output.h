@@ -48,14 +48,14 @@ class NoteLines {
     emptyLine();
   }
 
-  std::vector<OutputLine> take() { return std::move(lines_); }
+  OutputLines take() { return std::move(lines_); }
 
  private:
   void add(std::string_view indent, std::string_view text) {
     if (console()) {
-      std::string line(indent);
-      line.append(text);
-      line.push_back('\n');
+      std::string line;
+      line.reserve(indent.size() + text.size() + 1);
+      line.append(indent).append(text).push_back('\n');
       lines_.push_back({Channel::standardOutput, std::move(line)});
     } else {
       lines_.push_back({Channel::systemLog, std::string(text)});
@@ -63,7 +63,7 @@ class NoteLines {
   }
 
   OutputMode mode_;
-  std::vector<OutputLine> lines_;
+  OutputLines lines_;
 };
 
 // True when the event's ErrorCode is `lowerCode`, compared without regard to case.

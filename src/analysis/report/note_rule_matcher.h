@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,7 +31,13 @@ class NoteRuleSet {
     std::optional<CompiledPattern> unless;
     const char* text;
   };
+  bool rowMatches(std::size_t row, const std::string& code) const;
+
   std::vector<Row> rows_;
+  // Row numbers (ascending) by the literal prefix of their pattern: only rows
+  // whose prefix begins a code can match it.
+  std::map<std::string, std::vector<std::size_t>, std::less<>> rowsByPrefix_;
+  std::size_t longestPrefix_ = 0;
 };
 
 // The event note tables, compiled on first use and kept for the process.

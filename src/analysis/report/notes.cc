@@ -113,7 +113,7 @@ bool isFollowUpEvent(const std::string& errorCode, const ErrorBitList& errorBits
   return false;
 }
 
-std::vector<OutputLine> eventNotes(const AnalysisState& state, const SuspectList& suspects,
+OutputLines eventNotes(const AnalysisState& state, const SuspectList& suspects,
                                    const NoteFlags& flags, const EvlParity& evlParity) {
   NoteLines out(state.outputMode);
   const std::string& code = state.errorCode;

@@ -27,7 +27,7 @@ namespace krlog::analysis {
 // (805010D8) are shown as sixteen characters each. When the second register
 // was not in the dumps, its two groups are shown as "--------" rather than as
 // digits or NUL bytes.
-std::vector<OutputLine> eventNotes(const AnalysisState& state, const SuspectList& suspects,
+OutputLines eventNotes(const AnalysisState& state, const SuspectList& suspects,
                                    const NoteFlags& flags, const EvlParity& evlParity);
 
 // True when the event's ErrorCode names a common block (processor network,

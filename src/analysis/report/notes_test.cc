@@ -45,7 +45,7 @@ struct NotesFixture : testing::Test {
     state.eifRegisters[index] = EifRegister{address, value};
   }
 
-  std::vector<OutputLine> run() { return eventNotes(state, suspects, flags, parity); }
+  OutputLines run() { return eventNotes(state, suspects, flags, parity); }
 
   // Console lines joined; fails when a line is not for standard output.
   std::string console() {

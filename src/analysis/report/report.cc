@@ -11,21 +11,26 @@ namespace krlog::analysis {
 
 namespace {
 
-void printLine(std::vector<OutputLine>& out, std::string text) {
+void printLine(OutputLines& out, std::string text) {
   out.push_back({Channel::standardOutput, std::move(text)});
 }
 
 }  // namespace
 
 StageOutcome writeReport(AnalysisState& state) {
+  StageOutcome failure;
+  std::optional<FruTable> table = loadFruTable(state, failure);
+  return writeReport(state, std::move(table), std::move(failure));
+}
+
+StageOutcome writeReport(AnalysisState& state, std::optional<FruTable> table, StageOutcome failure) {
+  if (!table) return failure;
   StageOutcome outcome;
-  std::optional<FruTable> table = loadFruTable(state, outcome);
-  if (!table) return outcome;
 
   const SuspectList suspects =
       buildSuspectList(state.faultCodes, state.faultCodeCount, *table, state.cardInfo);
   const bool console = state.outputMode == OutputMode::console;
-  std::vector<OutputLine>& out = outcome.lines;
+  OutputLines& out = outcome.lines;
 
   if (console) {
     for (OutputLine& line : printHeading(state)) out.push_back(std::move(line));

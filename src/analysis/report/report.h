@@ -1,12 +1,18 @@
 #pragma once
 
+#include <optional>
+
 #include "analysis/driver/analysis_state.h"
 #include "analysis/driver/stage_outcome.h"
+#include "analysis/report/fru_table.h"
 
 namespace krlog::analysis {
 
 // Loads the FRU table, resolves the suspected units and produces the analysis
 // result for the run's output mode.
 StageOutcome writeReport(AnalysisState& state);
+// The same with the FRU table loaded beforehand: `table` and `failure` as
+// loadFruTable left them.
+StageOutcome writeReport(AnalysisState& state, std::optional<FruTable> table, StageOutcome failure);
 
 }  // namespace krlog::analysis

@@ -116,7 +116,7 @@ struct AppendSensorAlertTest : testing::Test {
     state.eifRegisters[1] = {"805080F8", "0105DC0000000000"};
   }
 
-  std::vector<OutputLine> run() {
+  OutputLines run() {
     NoteLines out(state.outputMode);
     appendSensorAlert(state, flags, out);
     return out.take();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/acquisition/huge_page_allocator.h"
+
 namespace krlog::analysis {
 
 // A unit the report shows or speaks of. Only units with a positive percent
@@ -19,7 +21,7 @@ struct SuspectUnit {
 };
 
 // In the order of the fault code list.
-using SuspectList = std::vector<SuspectUnit>;
+using SuspectList = LargeVector<SuspectUnit>;
 
 inline constexpr int kCoreCount = 18;
 

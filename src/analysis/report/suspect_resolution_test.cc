@@ -121,7 +121,7 @@ struct ShareCase {
   const char* status;
   bool causeFound;
   std::vector<const char*> notes;
-  std::vector<ErrorBit> bits;
+  ErrorBitList bits;
   ShareSplit expected;
 };
 

@@ -21,7 +21,7 @@ std::string reportMessageText(const AnalysisState& state, std::string_view text)
   return message;
 }
 
-void sendReportMessage(const AnalysisState& state, std::string_view text, std::vector<OutputLine>& out) {
+void sendReportMessage(const AnalysisState& state, std::string_view text, OutputLines& out) {
   out.push_back({Channel::systemLog, reportMessageText(state, text)});
 }
 
@@ -31,7 +31,7 @@ std::string cardLineText(const SuspectUnit& unit) {
          labelled("Bus ID: ", unit.busId, kBusIdWidth) + " ";
 }
 
-void sendCardLines(const AnalysisState& state, const SuspectList& suspects, std::vector<OutputLine>& out) {
+void sendCardLines(const AnalysisState& state, const SuspectList& suspects, OutputLines& out) {
   for (const SuspectUnit& unit : suspects) {
     if (unit.percent > 0) sendReportMessage(state, cardLineText(unit), out);
   }

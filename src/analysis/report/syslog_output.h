@@ -15,13 +15,13 @@ namespace krlog::analysis {
 std::string reportMessageText(const AnalysisState& state, std::string_view text);
 
 // Queues one report message for the system log.
-void sendReportMessage(const AnalysisState& state, std::string_view text, std::vector<OutputLine>& out);
+void sendReportMessage(const AnalysisState& state, std::string_view text, OutputLines& out);
 
 // The card line of a unit: "KR card: <name>   serial no: <serial>   Bus ID: <bus id> ".
 // A part whose value is empty is left out, label included; its blanks stay.
 std::string cardLineText(const SuspectUnit& unit);
 
 // Queues the card line of every unit with a positive percent, in list order.
-void sendCardLines(const AnalysisState& state, const SuspectList& suspects, std::vector<OutputLine>& out);
+void sendCardLines(const AnalysisState& state, const SuspectList& suspects, OutputLines& out);
 
 }  // namespace krlog::analysis

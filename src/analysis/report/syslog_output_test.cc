@@ -15,7 +15,7 @@ AnalysisState stateOf(const char* logNumber, const char* cardNumber) {
 
 TEST(SendReportMessage, PrefixesLogAndCardNumberAndKeepsTheTextAsItIs) {
   const AnalysisState state = stateOf("00042", "1");
-  std::vector<OutputLine> out;
+  OutputLines out;
   sendReportMessage(state, "ERROR CORE [0A]", out);
   sendReportMessage(state, "100% %s %n", out);
   ASSERT_EQ(out.size(), 2u);
@@ -35,7 +35,7 @@ TEST(SendCardLines, SendsOneLinePerUnitWithAPositivePercent) {
   const AnalysisState state = stateOf("00007", "0");
   const SuspectList suspects = {{0, "V3SP", "core", "", "", "", "note"},
                                 {100, "KR", "KR-Board-A", "", "0000:3b:00.0", "SN0001", "not_disp_note"}};
-  std::vector<OutputLine> out;
+  OutputLines out;
   sendCardLines(state, suspects, out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].text, "LOG_NO.00007: KR0: KR card: KR-Board-A   serial no: SN0001   Bus ID: 0000:3b:00.0 ");

@@ -2,6 +2,7 @@
 // reading the definition table and decompressing the event archive once.
 //
 //   build/bench/analysis_front_bench --benchmark_min_time=2
+//   build/bench/analysis_front_bench --benchmark_filter=SideBySide  # the ratio, interleaved
 //
 // Fixture (made once, in a private folder): a 262144-line definition table; an
 // event archive (bzip2) with the nine register dumps, each of 1 MiB of
@@ -27,6 +28,7 @@
 #include "analysis/acquisition/log_summary.h"
 #include "analysis/acquisition/temp_folder.h"
 #include "analysis/acquisition/unique_handles.h"
+#include "bench/side_by_side.h"
 
 extern char** environ;
 
@@ -105,37 +107,53 @@ Fixture& fixture() {
 
 // Decompressing the archive once and reading the table: the least any reader
 // of this input pays.
+void readInputOnce(const Fixture& input) {
+  runTo({"tar", "-xjf", input.archivePath, "-O"}, "/dev/null");
+  runTo({"cat", input.tablePath}, "/dev/null");
+}
+
 void BM_InputFloor(benchmark::State& state) {
   Fixture& input = fixture();
-  for (auto _ : state) {
-    runTo({"tar", "-xjf", input.archivePath, "-O"}, "/dev/null");
-    runTo({"cat", input.tablePath}, "/dev/null");
-  }
+  for (auto _ : state) readInputOnce(input);
 }
 
 // loadDefinitions' parse (from `cat`), the summary lookup with the archive
-// search, listing and dumps, and the card information.
+// search, listing and dumps, and the card information. Returns the number of
+// error bits found.
+std::size_t runFrontHalfOnce(const Fixture& input, benchmark::State& state) {
+  const std::vector<std::string> arguments = {"12", input.folder.path()};
+  AnalysisState analysis;
+  std::string command = "cat " + input.tablePath;
+  UniquePipe table(popen(command.c_str(), "r"));
+  readDefinitionTable(table.get(), analysis.definitions);
+  table.reset();
+  StageOutcome outcome = lookUpLogSummary(analysis, arguments);
+  if (outcome.endsRun()) state.SkipWithError("lookup failed");
+  readCardInfo(analysis);
+  analysis.archiveMembers.reset();
+  benchmark::DoNotOptimize(analysis.definitions.data());
+  return analysis.errorBits.size();
+}
+
 void runFrontHalf(benchmark::State& state) {
   Fixture& input = fixture();
-  const std::vector<std::string> arguments = {"12", input.folder.path()};
   std::size_t bits = 0;
-  for (auto _ : state) {
-    AnalysisState analysis;
-    std::string command = "cat " + input.tablePath;
-    UniquePipe table(popen(command.c_str(), "r"));
-    readDefinitionTable(table.get(), analysis.definitions);
-    table.reset();
-    StageOutcome outcome = lookUpLogSummary(analysis, arguments);
-    if (outcome.endsRun()) state.SkipWithError("lookup failed");
-    readCardInfo(analysis);
-    analysis.archiveMembers.reset();
-    bits = analysis.errorBits.size();
-    benchmark::DoNotOptimize(analysis.definitions.data());
-  }
+  for (auto _ : state) bits = runFrontHalfOnce(input, state);
   state.counters["errorBits"] = static_cast<double>(bits);
 }
 
 void BM_FrontHalf(benchmark::State& state) { runFrontHalf(state); }
+
+// The floor and the front half one after the other in every iteration: the
+// ratio the front half is held to.
+void BM_SideBySide(benchmark::State& state) {
+  Fixture& input = fixture();
+  bench::timeSideBySide(state, "front", [&input] { readInputOnce(input); },
+                        [&input, &state] {
+                          runFrontHalfOnce(input, state);
+                          return true;
+                        });
+}
 
 // The parts of the front half alone: the definition table, and the archive
 // with its dumps and card information.
@@ -177,6 +195,7 @@ void BM_FrontHalfPerMemberRuns(benchmark::State& state) {
 
 BENCHMARK(BM_InputFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrontHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 BENCHMARK(BM_DefinitionTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrontHalfPerMemberRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -3,6 +3,7 @@
 // and reading both sealed tables once.
 //
 //   build/bench/analysis_whole_bench
+//   build/bench/analysis_whole_bench --benchmark_filter=SideBySide  # the ratio, interleaved
 //   KRLOG_BENCH_REPORT=/tmp/report.txt build/bench/analysis_whole_bench  # keeps the last report
 //
 // Needs root and mount namespaces (the programs run at their fixed paths in a
@@ -41,6 +42,7 @@
 #include "analysis/faultcode/derivation.h"
 #include "analysis/faultcode/fault_code_list.h"
 #include "analysis/faultcode/selection_rules.h"
+#include "bench/side_by_side.h"
 #include "tests/testbench/testbench.h"
 
 extern char** environ;
@@ -237,13 +239,23 @@ double secondsPerIteration(std::chrono::steady_clock::time_point start, const be
   return spent.count() / static_cast<double>(state.iterations());
 }
 
+// One `tar -xjf` of the archive and one `cat` of both tables.
+void readInputOnce(const Fixture& input) {
+  runQuietly({"tar", "-xjf", input.archive, "-O"});
+  runQuietly({"cat", input.definitionTable, input.fruTable});
+}
+
+// One run of the analyser on the event.
+tb::RunResult analyseOnce(const Fixture& input) {
+  tb::RunOptions options;
+  options.timeout = std::chrono::seconds(600);
+  return tb::run(input.stage, {tb::kAnalysisPath, "12"}, options);
+}
+
 void BM_InputFloor(benchmark::State& state) {
   Fixture& input = fixture();
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    runQuietly({"tar", "-xjf", input.archive, "-O"});
-    runQuietly({"cat", input.definitionTable, input.fruTable});
-  }
+  for (auto _ : state) readInputOnce(input);
   floorSeconds = secondsPerIteration(start, state);
 }
 
@@ -251,12 +263,10 @@ void BM_InputFloor(benchmark::State& state) {
 // codes, the FRU table and the console report.
 void BM_WholeAnalysis(benchmark::State& state) {
   Fixture& input = fixture();
-  tb::RunOptions options;
-  options.timeout = std::chrono::seconds(600);
   tb::RunResult result;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    result = tb::run(input.stage, {tb::kAnalysisPath, "12"}, options);
+    result = analyseOnce(input);
     if (result.status != 0) {
       state.SkipWithError(("krlog_analysis failed: " + result.err).c_str());
       break;
@@ -270,6 +280,19 @@ void BM_WholeAnalysis(benchmark::State& state) {
   state.counters["fruRows"] = static_cast<double>(input.fruRows);
   state.counters["outputLines"] = static_cast<double>(std::count(result.out.begin(), result.out.end(), '\n'));
   keepReport(result.out);
+}
+
+// The floor and the whole run one after the other in every iteration: the
+// ratio the whole analysis is held to.
+void BM_SideBySide(benchmark::State& state) {
+  Fixture& input = fixture();
+  bench::timeSideBySide(state, "whole", [&input] { readInputOnce(input); },
+                        [&input, &state] {
+                          const tb::RunResult result = analyseOnce(input);
+                          if (result.status == 0) return true;
+                          state.SkipWithError(("krlog_analysis failed: " + result.err).c_str());
+                          return false;
+                        });
 }
 
 // The reader program alone on the sealed definition table, the largest input
@@ -298,6 +321,7 @@ void BM_NamespaceOverhead(benchmark::State& state) {
 
 BENCHMARK(BM_InputFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 BENCHMARK(BM_ReaderDefinitionTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_NamespaceOverhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -24,6 +24,16 @@ class RecordReader {
   explicit RecordReader(std::FILE* stream) : stream_(stream), block_(1 << 16) {}
 
   bool read(void* record, std::size_t size) {
+    if (end_ - position_ >= size) {  // the whole record is in the block
+      std::memcpy(record, block_.data() + position_, size);
+      position_ += size;
+      return true;
+    }
+    return readAcrossBlocks(record, size);
+  }
+
+ private:
+  bool readAcrossBlocks(void* record, std::size_t size) {
     unsigned char* out = static_cast<unsigned char*>(record);
     std::size_t copied = 0;
     while (copied < size) {
@@ -40,7 +50,6 @@ class RecordReader {
     return true;
   }
 
- private:
   std::FILE* stream_;
   std::vector<unsigned char> block_;
   std::size_t position_ = 0;
@@ -64,9 +73,9 @@ ArchiveMembers& membersOf(AnalysisState& state) {
 }  // namespace
 
 std::uint64_t registerValue(const RegisterBytes& bytes) {
-  std::uint64_t value = 0;
-  for (std::size_t index = bytes.size(); index-- > 0;) value = value << 8 | bytes[index];
-  return value;
+  return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 | std::uint64_t{bytes[2]} << 16 |
+         std::uint64_t{bytes[3]} << 24 | std::uint64_t{bytes[4]} << 32 | std::uint64_t{bytes[5]} << 40 |
+         std::uint64_t{bytes[6]} << 48 | std::uint64_t{bytes[7]} << 56;
 }
 
 std::string addressText(std::uint32_t address) {

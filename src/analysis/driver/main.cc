@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <syslog.h>
+#include <unistd.h>
 
 #include "analysis/driver/analysis_state.h"
 #include "analysis/driver/run_driver.h"
@@ -39,6 +40,8 @@ class ProcessOutput : public krlog::analysis::OutcomeWriter {
   void closeSystemLog() override { closelog(); }
 };
 
+constexpr std::size_t kOutputBufferSize = std::size_t{1} << 16;
+
 bool stateDumpRequested() {
 #ifdef KRLOG_STATE_DUMP
   return std::getenv("KRLOG_DEBUG_STATE") != nullptr;
@@ -50,6 +53,9 @@ bool stateDumpRequested() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A report runs to tens of thousands of lines, written at the end in one go:
+  // into a pipe or file they go out in large writes rather than 4 KiB ones.
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, kOutputBufferSize);
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ProcessOutput output;
   int status;

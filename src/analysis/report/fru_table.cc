@@ -54,15 +54,15 @@ std::optional<FruEntry> parseFruLine(std::string_view piece) {
   if (piece.empty() || piece.front() == '#' || isCLocaleSpace(piece.front())) return std::nullopt;
   piece.remove_suffix(1);
 
+  // Each ":" ends a column; what follows the fifth column's end is ignored.
   FruEntry entry;
-  std::size_t column = 0;
-  for (const char c : piece) {
-    if (c == ':') {
-      if (++column >= kFruColumnCount) break;
-      continue;
-    }
-    std::string& text = *columnOf(entry, column);
-    if (text.size() < kFruColumnWidths[column]) text.push_back(c);
+  std::size_t start = 0;
+  for (std::size_t column = 0; column < kFruColumnCount; ++column) {
+    const std::size_t colon = piece.find(':', start);
+    const std::string_view cell = piece.substr(start, colon == std::string_view::npos ? colon : colon - start);
+    columnOf(entry, column)->assign(cell.substr(0, kFruColumnWidths[column]));
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
   }
   return entry;
 }

@@ -16,10 +16,26 @@ NoteRuleSet::NoteRuleSet(std::span<const NoteRule> rules) {
       unless.emplace(rule.unlessPattern);
     }
     rows_.push_back(Row{CompiledPattern(rule.pattern), std::move(unless), rule.text});
-    const std::string& prefix = rows_.back().pattern.prefix();
-    rowsByPrefix_[prefix].push_back(rows_.size() - 1);
-    longestPrefix_ = std::max(longestPrefix_, prefix.size());
+    std::size_t node = 0;
+    if (prefixTree_.empty()) prefixTree_.emplace_back();
+    for (char c : rows_.back().pattern.prefix()) {
+      std::size_t child = nodeAfter(node, c);
+      if (child == 0) {
+        child = prefixTree_.size();
+        prefixTree_[node].next.emplace_back(c, child);
+        prefixTree_.emplace_back();
+      }
+      node = child;
+    }
+    prefixTree_[node].rows.push_back(rows_.size() - 1);
   }
+}
+
+std::size_t NoteRuleSet::nodeAfter(std::size_t node, char c) const {
+  for (const auto& [character, child] : prefixTree_[node].next) {
+    if (character == c) return child;
+  }
+  return 0;  // the root is nobody's child
 }
 
 bool NoteRuleSet::rowMatches(std::size_t row, const std::string& code) const {
@@ -29,20 +45,24 @@ bool NoteRuleSet::rowMatches(std::size_t row, const std::string& code) const {
 
 const char* NoteRuleSet::lastMatch(const std::string& code) const {
   // The last matching row in table order is the latest matching row among
-  // those whose prefix begins the code: each prefix's rows are tried from the
-  // latest down, and only rows later than the best found so far.
+  // those whose prefix begins the code (the nodes along the code's path): each
+  // node's rows are tried from the latest down, and only rows later than the
+  // best found so far.
   std::optional<std::size_t> latest;
-  const std::string_view text(code);
-  for (std::size_t length = 0; length <= std::min(text.size(), longestPrefix_); ++length) {
-    const auto rows = rowsByPrefix_.find(text.substr(0, length));
-    if (rows == rowsByPrefix_.end()) continue;
-    for (auto row = rows->second.rbegin(); row != rows->second.rend(); ++row) {
+  if (prefixTree_.empty()) return nullptr;
+  std::size_t node = 0;
+  for (std::size_t length = 0;; ++length) {
+    const std::vector<std::size_t>& rows = prefixTree_[node].rows;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
       if (latest && *row < *latest) break;
       if (rowMatches(*row, code)) {
         latest = *row;
         break;
       }
     }
+    if (length == code.size()) break;
+    node = nodeAfter(node, code[length]);
+    if (node == 0) break;
   }
   return latest ? rows_[*latest].text : nullptr;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/acquisition/pattern_match.h"
@@ -33,11 +33,18 @@ class NoteRuleSet {
   };
   bool rowMatches(std::size_t row, const std::string& code) const;
 
+  // A node of the prefix tree: the rows whose literal prefix ends here
+  // (ascending) and the nodes one character further.
+  struct PrefixNode {
+    std::vector<std::size_t> rows;
+    std::vector<std::pair<char, std::size_t>> next;
+  };
+  std::size_t nodeAfter(std::size_t node, char c) const;
+
   std::vector<Row> rows_;
-  // Row numbers (ascending) by the literal prefix of their pattern: only rows
-  // whose prefix begins a code can match it.
-  std::map<std::string, std::vector<std::size_t>, std::less<>> rowsByPrefix_;
-  std::size_t longestPrefix_ = 0;
+  // The rows' literal prefixes as a tree (node 0 is the empty prefix): the
+  // nodes a code's characters lead through hold every row that can match it.
+  std::vector<PrefixNode> prefixTree_;
 };
 
 // The event note tables, compiled on first use and kept for the process.

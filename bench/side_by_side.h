@@ -1,0 +1,46 @@
+#pragma once
+
+// Times a program's run against the floor of its input with both one after the
+// other in every iteration, so that both see the machine in the same state
+// (its speed drifts by a quarter from minute to minute on a shared virtual
+// machine). Counters: the mean of each in milliseconds, the ratio of the summed
+// times and the median of the per-iteration ratios.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace krlog::bench {
+
+// `floor()` reads the input the least any reader must; `measured()` does the
+// work and returns false (after reporting why) when it failed.
+template <typename Floor, typename Measured>
+void timeSideBySide(benchmark::State& state, const std::string& measuredName, Floor floor, Measured measured) {
+  double floorTotal = 0;
+  double measuredTotal = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    floor();
+    const auto floorEnd = std::chrono::steady_clock::now();
+    if (!measured()) break;
+    const auto measuredEnd = std::chrono::steady_clock::now();
+    const double floorSpent = std::chrono::duration<double>(floorEnd - start).count();
+    const double measuredSpent = std::chrono::duration<double>(measuredEnd - floorEnd).count();
+    floorTotal += floorSpent;
+    measuredTotal += measuredSpent;
+    ratios.push_back(measuredSpent / floorSpent);
+  }
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  const auto runs = static_cast<double>(ratios.size());
+  state.counters["floorMs"] = floorTotal * 1000 / runs;
+  state.counters[measuredName + "Ms"] = measuredTotal * 1000 / runs;
+  state.counters["ratio"] = measuredTotal / floorTotal;
+  state.counters["medianRatio"] = ratios[ratios.size() / 2];
+}
+
+}  // namespace krlog::bench

@@ -13,6 +13,7 @@ namespace krlog::analysis {
 namespace {
 
 constexpr std::size_t kFieldCount = 9;
+constexpr std::size_t kDefinitionReadBlock = std::size_t{1} << 20;
 
 // Skips white space and an optional sign; returns whether the sign was "-".
 bool skipBlanksAndSign(std::string_view& field) {
@@ -88,7 +89,8 @@ bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {
 }
 
 void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
-  LinePieceReader reader(stream, kDefinitionLineBuffer);
+  // Large blocks: a full-size table is some 15 MB.
+  LinePieceReader reader(stream, kDefinitionLineBuffer, kDefinitionReadBlock);
   std::string piece;
   DefinitionEntry entry;
   while (reader.next(piece)) {
@@ -104,6 +106,7 @@ StageOutcome loadDefinitions(AnalysisState& state) {
   if (!proof) return programFileOpenError(state);
   UniquePipe reader(popen(command.c_str(), "r"));
   if (!reader) return programFileOpenError(state);
+  widenReaderPipe(reader.get());
   proof.reset();
 
   readDefinitionTable(reader.get(), state.definitions);

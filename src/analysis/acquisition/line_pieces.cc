@@ -5,12 +5,8 @@
 
 namespace krlog::analysis {
 
-namespace {
-constexpr std::size_t kBlockSize = 1 << 16;
-}
-
-LinePieceReader::LinePieceReader(std::FILE* stream, std::size_t bufferSize)
-    : stream_(stream), pieceLimit_(bufferSize > 1 ? bufferSize - 1 : 1), block_(kBlockSize) {}
+LinePieceReader::LinePieceReader(std::FILE* stream, std::size_t bufferSize, std::size_t blockSize)
+    : stream_(stream), pieceLimit_(bufferSize > 1 ? bufferSize - 1 : 1), block_(blockSize > 0 ? blockSize : 1) {}
 
 bool LinePieceReader::next(std::string& piece) {
   piece.clear();

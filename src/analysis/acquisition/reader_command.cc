@@ -1,5 +1,7 @@
 #include "analysis/acquisition/reader_command.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 
 #include "analysis/driver/analysis_state.h"
@@ -12,6 +14,11 @@ std::string readerCommandLine(std::string_view tablePath) {
   std::string command = kReaderProgramPath;
   command.append(" ").append(identifier).append(" ").append(kTableTag).append(" ").append(tablePath);
   return command;
+}
+
+void widenReaderPipe(std::FILE* pipe) {
+  constexpr int kReaderPipeSize = 1 << 20;
+  if (pipe != nullptr) static_cast<void>(::fcntl(fileno(pipe), F_SETPIPE_SZ, kReaderPipeSize));
 }
 
 }  // namespace krlog::analysis

@@ -98,6 +98,7 @@ std::optional<FruTable> loadFruTable(const AnalysisState& state, StageOutcome& f
     failure = fruTableFailure(state);
     return std::nullopt;
   }
+  widenReaderPipe(pipe.get());
   FruTable table = parseFruText(readAll(pipe.get()));
   pipe.reset();
   if (table.size() == 0) {

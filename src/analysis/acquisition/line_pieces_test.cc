@@ -9,9 +9,10 @@
 namespace krlog::analysis {
 namespace {
 
-std::vector<std::string> piecesOf(const std::string& content, std::size_t bufferSize) {
+std::vector<std::string> piecesOf(const std::string& content, std::size_t bufferSize,
+                                  std::size_t blockSize = LinePieceReader::kDefaultBlockSize) {
   UniqueFile stream = streamOf(content);
-  LinePieceReader reader(stream.get(), bufferSize);
+  LinePieceReader reader(stream.get(), bufferSize, blockSize);
   std::vector<std::string> pieces;
   std::string piece;
   while (reader.next(piece)) pieces.push_back(piece);
@@ -32,6 +33,18 @@ TEST(LinePieceReaderTest, PiecesSpanReadBlocks) {
   EXPECT_EQ(pieces[0], std::string(999, 'x'));
   EXPECT_EQ(pieces[pieces.size() - 2], std::string(200000 % 999, 'x') + "\n");
   EXPECT_EQ(pieces.back(), "end\n");
+}
+
+// The read blocks never show in the pieces, whatever their size against the
+// lines and the line buffer.
+TEST(LinePieceReaderTest, PiecesDoNotDependOnTheBlockSize) {
+  const std::string content = "abcdefgh\nxy\n\n" + std::string(23, 'z') + "\nlast";
+  for (std::size_t bufferSize : {2, 5, 9, 100}) {
+    const std::vector<std::string> expected = piecesOf(content, bufferSize);
+    for (std::size_t blockSize : {1, 2, 3, 4, 7, 8, 64}) {
+      EXPECT_EQ(piecesOf(content, bufferSize, blockSize), expected) << bufferSize << " / " << blockSize;
+    }
+  }
 }
 
 }  // namespace

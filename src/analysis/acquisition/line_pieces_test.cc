@@ -33,6 +33,8 @@ TEST(LinePieceReaderTest, PiecesSpanReadBlocks) {
   EXPECT_EQ(pieces[0], std::string(999, 'x'));
   EXPECT_EQ(pieces[pieces.size() - 2], std::string(200000 % 999, 'x') + "\n");
   EXPECT_EQ(pieces.back(), "end\n");
+  // Blocks that grow past the first 64 KiB give the same pieces.
+  EXPECT_EQ(piecesOf(line + "\nend\n", 1000, std::size_t{1} << 20), pieces);
 }
 
 // The read blocks never show in the pieces, whatever their size against the

@@ -104,9 +104,8 @@ StageOutcome loadDefinitions(AnalysisState& state) {
 
   UniqueFile proof(std::fopen(state.definitionFilePath.c_str(), "r"));
   if (!proof) return programFileOpenError(state);
-  UniquePipe reader(popen(command.c_str(), "r"));
+  ReaderPipe reader(command);
   if (!reader) return programFileOpenError(state);
-  widenReaderPipe(reader.get());
   proof.reset();
 
   readDefinitionTable(reader.get(), state.definitions);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cstdio>
+#include <new>
 
 #include "analysis/driver/analysis_state.h"
 
@@ -16,9 +17,16 @@ std::string readerCommandLine(std::string_view tablePath) {
   return command;
 }
 
-void widenReaderPipe(std::FILE* pipe) {
-  constexpr int kReaderPipeSize = 1 << 20;
-  if (pipe != nullptr) static_cast<void>(::fcntl(fileno(pipe), F_SETPIPE_SZ, kReaderPipeSize));
+ReaderPipe::ReaderPipe(const std::string& command) : pipe_(popen(command.c_str(), "r")) {
+  constexpr std::size_t kReaderPipeSize = std::size_t{1} << 20;
+  if (!pipe_) return;
+  static_cast<void>(::fcntl(fileno(pipe_.get()), F_SETPIPE_SZ, static_cast<int>(kReaderPipeSize)));
+  try {
+    buffer_.resize(kReaderPipeSize);
+  } catch (const std::bad_alloc&) {
+    return;  // the stream keeps its own small buffer
+  }
+  static_cast<void>(std::setvbuf(pipe_.get(), buffer_.data(), _IOFBF, buffer_.size()));
 }
 
 }  // namespace krlog::analysis

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "analysis/driver/analysis_state.h"
+#include "analysis/driver/large_page_heap.h"
 #include "analysis/driver/run_driver.h"
 
 namespace {
@@ -53,9 +54,13 @@ bool stateDumpRequested() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  krlog::analysis::placeHeapOnLargePages();
   // A report runs to tens of thousands of lines, written at the end in one go:
   // into a pipe or file they go out in large writes rather than 4 KiB ones.
-  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, kOutputBufferSize);
+  // The buffer must be the stream's own (the C library sizes one it allocates
+  // itself by the device, 4 KiB for a pipe) and outlive the flush at exit.
+  static char outputBuffer[kOutputBufferSize];
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ProcessOutput output;
   int status;

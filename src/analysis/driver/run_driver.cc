@@ -71,13 +71,16 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
     // codes are derived and the card information is read.
     std::optional<FruTable> fruTable;
     StageOutcome fruFailure;
+    std::jthread unpackedCopyRemover;
     {
       std::jthread fruLoader([&state, &fruTable, &fruFailure] { fruTable = loadFruTable(state, fruFailure); });
       StageOutcome derived = index ? deriveFaultCodes(state, *index) : deriveFaultCodes(state);
       index.reset();
       if (auto status = finish(derived)) return *status;
       readCardInfo(state);
-      state.archiveMembers.reset();  // the unpacked copy is not needed any more
+      // The unpacked copy is not needed any more. Removing megabytes of dumps
+      // takes about as long as the report, so it goes on beside it.
+      unpackedCopyRemover = std::jthread([members = std::move(state.archiveMembers)]() mutable { members.reset(); });
     }
     if (options.dumpState) writer.write(StageOutcome{describeState(state), std::nullopt});
     if (auto status = finish(writeReport(state, std::move(fruTable), std::move(fruFailure)))) return *status;

@@ -92,15 +92,14 @@ std::optional<FruTable> loadFruTable(const AnalysisState& state, StageOutcome& f
     failure = fruTableFailure(state);
     return std::nullopt;
   }
-  UniquePipe pipe(popen(readerCommandLine(state.fruTablePath).c_str(), "r"));
+  ReaderPipe pipe(readerCommandLine(state.fruTablePath));
   file.reset();
   if (!pipe) {
     failure = fruTableFailure(state);
     return std::nullopt;
   }
-  widenReaderPipe(pipe.get());
   FruTable table = parseFruText(readAll(pipe.get()));
-  pipe.reset();
+  pipe.close();
   if (table.size() == 0) {
     failure = fruTableFailure(state);
     return std::nullopt;

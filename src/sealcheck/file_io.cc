@@ -63,8 +63,12 @@ void ByteBuffer::release() {
 
 bool ByteBuffer::reserve(std::size_t capacity) {
   if (capacity <= capacity_) return true;
+  // A buffer of 2 MiB or more is made of whole 2 MiB pages: the system places
+  // such a mapping on a 2 MiB boundary, so the file is read into large pages
+  // throughout instead of faulting its last megabytes in 4 KiB at a time.
   const std::size_t pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const std::size_t rounded = (capacity + pageSize - 1) / pageSize * pageSize;
+  const std::size_t unit = capacity >= kHugePageSize ? kHugePageSize : pageSize;
+  const std::size_t rounded = (capacity + unit - 1) / unit * unit;
   void* grown = data_ == nullptr
                     ? ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                     : ::mremap(data_, capacity_, rounded, MREMAP_MAYMOVE);

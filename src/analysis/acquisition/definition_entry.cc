@@ -35,6 +35,15 @@ void DefinitionTable::push_back(const DefinitionEntry& entry) {
   entries_.push_back(kept);
 }
 
+void DefinitionTable::reserve(std::size_t entries, std::size_t textBytes) {
+  entries_.reserve(entries);
+  if (textBytes > 0 && (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < textBytes)) {
+    TextBlock block;
+    block.reserve(textBytes);
+    blocks_.push_back(std::move(block));
+  }
+}
+
 void DefinitionTable::assign(std::size_t count, const DefinitionEntry& entry) {
   // Built aside first: `entry` may refer to this table's own texts.
   DefinitionTable filled;

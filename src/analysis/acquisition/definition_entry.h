@@ -41,6 +41,9 @@ class DefinitionTable {
 
   // Appends `entry` with copies of its texts.
   void push_back(const DefinitionEntry& entry);
+  // Makes room for `entries` entries and `textBytes` of names and
+  // descriptions, so that loading a table of that size moves nothing.
+  void reserve(std::size_t entries, std::size_t textBytes);
   // Replaces the content with `count` copies of `entry`.
   void assign(std::size_t count, const DefinitionEntry& entry);
   void clear();

@@ -50,5 +50,23 @@ TEST(DefinitionTableTest, TextsOutliveTheirSourceAcrossCopiesAndMoves) {
   EXPECT_TRUE(moved.empty());
 }
 
+// A reservation, made before or part-way through loading and whether it
+// turns out too small or too large, keeps every text where it was.
+TEST(DefinitionTableTest, ReservationKeepsTextsInPlace) {
+  for (std::size_t reserved : {std::size_t{0}, std::size_t{10}, std::size_t{100000}}) {
+    DefinitionTable table;
+    table.push_back(entryNamed("EIAFIRST", "first", 0));
+    const char* firstName = table[0].bitName.data();
+    table.reserve(reserved, reserved * 20);
+    for (int i = 1; i < 3000; ++i) {
+      table.push_back(entryNamed("EIA" + std::to_string(i), std::string(30, 'd') + std::to_string(i), 0));
+    }
+    EXPECT_EQ(table[0].bitName.data(), firstName) << reserved;
+    EXPECT_EQ(table[0].bitName, "EIAFIRST");
+    EXPECT_EQ(table[2999].bitName, "EIA2999");
+    EXPECT_EQ(table[2999].description, std::string(30, 'd') + "2999");
+  }
+}
+
 }  // namespace
 }  // namespace krlog::analysis

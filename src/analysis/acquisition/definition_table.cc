@@ -1,6 +1,10 @@
 #include "analysis/acquisition/definition_table.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "analysis/acquisition/line_pieces.h"
 #include "analysis/acquisition/reader_command.h"
@@ -33,6 +37,23 @@ int hexDigitValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Makes room in `table` for the entries of a table file of this size: its
+// printed content is no longer than the sealed file, and a line that yields
+// an entry holds at least nine characters and eight separators. Only a
+// reservation: pages that no entry fills are never touched.
+void reserveForFile(int fd, DefinitionTable& table) {
+  constexpr std::size_t kShortestEntryLine = 17;
+  constexpr std::size_t kLargestReservedFile = std::size_t{256} << 20;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return;
+  const auto size = std::min(static_cast<std::size_t>(status.st_size), kLargestReservedFile);
+  try {
+    table.reserve(size / kShortestEntryLine, size);
+  } catch (const std::bad_alloc&) {
+    // the table grows as it is read
+  }
 }
 
 StageOutcome programFileOpenError(const AnalysisState& state) {
@@ -106,6 +127,7 @@ StageOutcome loadDefinitions(AnalysisState& state) {
   if (!proof) return programFileOpenError(state);
   ReaderPipe reader(command);
   if (!reader) return programFileOpenError(state);
+  reserveForFile(fileno(proof.get()), state.definitions);
   proof.reset();
 
   readDefinitionTable(reader.get(), state.definitions);

@@ -97,7 +97,7 @@ OutputLines referToPrecedingNotice(const AnalysisState& state) {
   return lines;
 }
 
-StageOutcome lookUpLogSummary(AnalysisState& state, std::span<const std::string> arguments) {
+StageOutcome locateEvent(AnalysisState& state, std::span<const std::string> arguments) {
   if (arguments.size() != 1 && arguments.size() != 2) return wrongArguments();
   state.logNumber = normaliseLogNumber(arguments[0]);
 
@@ -123,9 +123,12 @@ StageOutcome lookUpLogSummary(AnalysisState& state, std::span<const std::string>
     return StageOutcome{referToPrecedingNotice(state), std::nullopt};
   }
 
-  StageOutcome outcome = findEventArchive(state);
-  if (outcome.endsRun()) return outcome;
-  readRegisterDumps(state);
+  return findEventArchive(state);
+}
+
+StageOutcome lookUpLogSummary(AnalysisState& state, std::span<const std::string> arguments) {
+  StageOutcome outcome = locateEvent(state, arguments);
+  if (!outcome.endsRun() && state.summary.status != kReferToPrecedingStatus) readRegisterDumps(state);
   return outcome;
 }
 

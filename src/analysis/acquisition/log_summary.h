@@ -42,8 +42,10 @@ OutputLines referToPrecedingNotice(const AnalysisState& state);
 
 // Checks the command line (`arguments` after the program name), normalises the
 // log number and finds its line in the log summary. For "ST=0002" it returns
-// the short notice; otherwise it goes on with findEventArchive and
-// readRegisterDumps.
+// the short notice; otherwise it goes on with findEventArchive.
+StageOutcome locateEvent(AnalysisState& state, std::span<const std::string> arguments);
+
+// locateEvent, then readRegisterDumps when the event's archive was found.
 StageOutcome lookUpLogSummary(AnalysisState& state, std::span<const std::string> arguments);
 
 }  // namespace krlog::analysis

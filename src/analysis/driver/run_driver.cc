@@ -7,6 +7,7 @@
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/definition_table.h"
 #include "analysis/acquisition/log_summary.h"
+#include "analysis/acquisition/register_dump.h"
 #include "analysis/driver/state_dump.h"
 #include "analysis/faultcode/definition_index.h"
 #include "analysis/faultcode/derivation.h"
@@ -61,19 +62,21 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
       definitionsOutcome = loadDefinitions(state);
       if (!definitionsOutcome.endsRun()) index = indexDefinitions(state.definitions);
     });
-    summaryOutcome = lookUpLogSummary(state, arguments);
+    summaryOutcome = locateEvent(state, arguments);
   }
   if (auto status = finish(definitionsOutcome)) return *status;
   if (auto status = finish(summaryOutcome)) return *status;
 
   if (state.summary.status != kReferToPrecedingStatus) {
-    // Likewise the FRU table comes through the reader program while the fault
-    // codes are derived and the card information is read.
+    // Likewise the FRU table comes through the reader program while the
+    // register dumps are read, the fault codes derived and the card
+    // information read.
     std::optional<FruTable> fruTable;
     StageOutcome fruFailure;
     std::jthread unpackedCopyRemover;
     {
       std::jthread fruLoader([&state, &fruTable, &fruFailure] { fruTable = loadFruTable(state, fruFailure); });
+      readRegisterDumps(state);
       StageOutcome derived = index ? deriveFaultCodes(state, *index) : deriveFaultCodes(state);
       index.reset();
       if (auto status = finish(derived)) return *status;

@@ -112,9 +112,10 @@ bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {
 void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
   // Large blocks: a full-size table is some 15 MB.
   LinePieceReader reader(stream, kDefinitionLineBuffer, kDefinitionReadBlock);
-  std::string piece;
+  std::string_view piece;
+  std::string spill;
   DefinitionEntry entry;
-  while (reader.next(piece)) {
+  while (reader.next(piece, spill)) {
     if (parseDefinitionLine(piece, entry)) table.push_back(entry);
   }
 }

@@ -34,4 +34,22 @@ bool LinePieceReader::next(std::string& piece) {
   return !piece.empty();
 }
 
+bool LinePieceReader::next(std::string_view& piece, std::string& spill) {
+  if (position_ < end_) {
+    const std::size_t available = std::min(end_ - position_, pieceLimit_);
+    const char* start = block_.data() + position_;
+    const void* newline = std::memchr(start, '\n', available);
+    if (newline != nullptr || available == pieceLimit_) {
+      const std::size_t taken = newline != nullptr ? static_cast<const char*>(newline) - start + 1 : available;
+      position_ += taken;
+      piece = std::string_view(start, taken);
+      return true;
+    }
+  }
+  // The piece runs on into the next block.
+  if (!next(spill)) return false;
+  piece = spill;
+  return true;
+}
+
 }  // namespace krlog::analysis

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/acquisition/huge_page_allocator.h"
@@ -23,6 +24,10 @@ class LinePieceReader {
 
   // The next piece, or false at the end of the stream.
   bool next(std::string& piece);
+  // The same pieces without copying: `piece` views the read block while it
+  // holds the whole piece, and `spill` otherwise. The view lasts until the
+  // next call.
+  bool next(std::string_view& piece, std::string& spill);
 
  private:
   std::FILE* stream_;

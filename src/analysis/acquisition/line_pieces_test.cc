@@ -19,6 +19,17 @@ std::vector<std::string> piecesOf(const std::string& content, std::size_t buffer
   return pieces;
 }
 
+// The same, through the reading that views its block.
+std::vector<std::string> viewedPiecesOf(const std::string& content, std::size_t bufferSize, std::size_t blockSize) {
+  UniqueFile stream = streamOf(content);
+  LinePieceReader reader(stream.get(), bufferSize, blockSize);
+  std::vector<std::string> pieces;
+  std::string_view piece;
+  std::string spill;
+  while (reader.next(piece, spill)) pieces.emplace_back(piece);
+  return pieces;
+}
+
 TEST(LinePieceReaderTest, LongLinesArriveInPiecesOfBufferSizeLessOne) {
   EXPECT_EQ(piecesOf("abcdefgh\nxy\n", 5), (std::vector<std::string>{"abcd", "efgh", "\n", "xy\n"}));
   EXPECT_EQ(piecesOf("abc\nno newline", 100), (std::vector<std::string>{"abc\n", "no newline"}));
@@ -38,13 +49,14 @@ TEST(LinePieceReaderTest, PiecesSpanReadBlocks) {
 }
 
 // The read blocks never show in the pieces, whatever their size against the
-// lines and the line buffer.
+// lines and the line buffer, whether the pieces are copied or viewed.
 TEST(LinePieceReaderTest, PiecesDoNotDependOnTheBlockSize) {
   const std::string content = "abcdefgh\nxy\n\n" + std::string(23, 'z') + "\nlast";
   for (std::size_t bufferSize : {2, 5, 9, 100}) {
     const std::vector<std::string> expected = piecesOf(content, bufferSize);
     for (std::size_t blockSize : {1, 2, 3, 4, 7, 8, 64}) {
       EXPECT_EQ(piecesOf(content, bufferSize, blockSize), expected) << bufferSize << " / " << blockSize;
+      EXPECT_EQ(viewedPiecesOf(content, bufferSize, blockSize), expected) << bufferSize << " / " << blockSize;
     }
   }
 }

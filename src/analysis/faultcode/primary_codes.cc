@@ -17,10 +17,7 @@ std::string_view namePart(std::string_view name, std::size_t position) {
 std::string numberPart(std::uint8_t caseNumber) { return std::to_string(caseNumber); }
 
 const PrimaryCodeRule* findPrimaryRule(std::string_view bitName) {
-  bitName = cName(bitName);
-  const auto rule = std::find_if(PrimaryCodeRuleTable.begin(), PrimaryCodeRuleTable.end(),
-                                 [&](const PrimaryCodeRule& r) { return r.test.meets(bitName); });
-  return rule == PrimaryCodeRuleTable.end() ? nullptr : &*rule;
+  return PrimaryCodeRuleGroups.find(PrimaryCodeRuleTable, cName(bitName));
 }
 
 std::optional<std::string> composePrimaryCode(const DefinitionEntry& entry) {

@@ -126,6 +126,9 @@ static_assert([] {
   return true;
 }());
 
+inline constexpr auto PrimaryCodeRuleGroups =
+    FirstCharacterGroups<PrimaryCodeRuleTable.size()>::of(PrimaryCodeRuleTable);
+
 // The pieces of a code, cut from the bit name (which ends at its first NUL).
 std::string_view corePart(std::string_view name, std::size_t position);
 std::string_view namePart(std::string_view name, std::size_t position);

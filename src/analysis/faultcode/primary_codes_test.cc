@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,18 +92,9 @@ TEST(ComposePrimaryCodeTest, EachFamilyComposesItsCode) {
   }
 }
 
-TEST(PrimaryCodeRuleTableTest, FamiliesHaveTheirRuleCountsAndExcludeEachOther) {
-  std::map<std::string_view, int> rulesPerFamily;
-  for (const PrimaryCodeRule& rule : PrimaryCodeRuleTable) ++rulesPerFamily[rule.family];
-  EXPECT_EQ(rulesPerFamily["A3"], 8);
-  EXPECT_EQ(rulesPerFamily["A4"], 16);
-  EXPECT_EQ(rulesPerFamily["B1"], 16);
-  EXPECT_EQ(rulesPerFamily["C5"], 8);
-  EXPECT_EQ(rulesPerFamily.size(), 24u);
-
-  // Two anchored patterns meet a common name exactly when the longer one's
-  // shortest names meet the shorter one, so the rules exclude each other when
-  // each rule's shortest names (each character list spelt out) meet no other.
+// Each rule's exact name and the shortest names of its patterns, each
+// character list spelt out.
+std::vector<std::string> shortestNames() {
   std::vector<std::string> names;
   for (const PrimaryCodeRule& rule : PrimaryCodeRuleTable) {
     if (!rule.test.exactName.empty()) names.emplace_back(rule.test.exactName.view());
@@ -131,12 +123,51 @@ TEST(PrimaryCodeRuleTableTest, FamiliesHaveTheirRuleCountsAndExcludeEachOther) {
       names.insert(names.end(), spelt.begin(), spelt.end());
     }
   }
+  return names;
+}
+
+TEST(PrimaryCodeRuleTableTest, FamiliesHaveTheirRuleCountsAndExcludeEachOther) {
+  std::map<std::string_view, int> rulesPerFamily;
+  for (const PrimaryCodeRule& rule : PrimaryCodeRuleTable) ++rulesPerFamily[rule.family];
+  EXPECT_EQ(rulesPerFamily["A3"], 8);
+  EXPECT_EQ(rulesPerFamily["A4"], 16);
+  EXPECT_EQ(rulesPerFamily["B1"], 16);
+  EXPECT_EQ(rulesPerFamily["C5"], 8);
+  EXPECT_EQ(rulesPerFamily.size(), 24u);
+
+  // Two anchored patterns meet a common name exactly when the longer one's
+  // shortest names meet the shorter one, so the rules exclude each other when
+  // each rule's shortest names (each character list spelt out) meet no other.
+  const std::vector<std::string> names = shortestNames();
   ASSERT_GT(names.size(), 300u);
   for (const std::string& name : names) {
     int rules = 0;
     for (const PrimaryCodeRule& rule : PrimaryCodeRuleTable) rules += rule.test.meets(name);
     EXPECT_EQ(rules, 1) << name;
   }
+}
+
+// Looking a name up by its first character finds the rule that trying every
+// rule in table order finds, for names that meet a rule, names with more
+// characters, names one character off, and empty names.
+TEST(FindPrimaryRuleTest, AgreesWithTryingEveryRuleInOrder) {
+  std::vector<std::string> names = {"", std::string("\0EIA30A", 7), "E", "#EIA", "\xFF" "EIA30A"};
+  for (const std::string& name : shortestNames()) {
+    names.push_back(name);
+    names.push_back(name + "XYZ0");
+    names.push_back(name.substr(0, name.size() - 1));
+    for (char first : {'A', 'E', 'Z', '0', 'e'}) names.push_back(first + name.substr(1));
+  }
+  int met = 0;
+  for (const std::string& name : names) {
+    const std::string_view cut = cName(name);
+    const auto linear = std::find_if(PrimaryCodeRuleTable.begin(), PrimaryCodeRuleTable.end(),
+                                     [&](const PrimaryCodeRule& rule) { return rule.test.meets(cut); });
+    const PrimaryCodeRule* expected = linear == PrimaryCodeRuleTable.end() ? nullptr : &*linear;
+    EXPECT_EQ(findPrimaryRule(name), expected) << name;
+    met += expected != nullptr;
+  }
+  EXPECT_GT(met, 300);
 }
 
 TEST(PiecesTest, AreCutFromFixedPositions) {

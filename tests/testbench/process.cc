@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +57,8 @@ Pipe makePipe() {
 // around when the owner goes away.
 class ChildProcess {
  public:
-  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  explicit ChildProcess(pid_t pid)
+      : pid_(pid), exitFd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess() {
@@ -64,7 +66,11 @@ class ChildProcess {
       kill();
       wait(true);
     }
+    if (exitFd_ >= 0) ::close(exitFd_);
   }
+  // Readable once the child has ended, so that a poll wakes at its exit; -1
+  // where the system has no process descriptors.
+  int exitFd() const { return exitFd_; }
   void kill() const {
     ::kill(-pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
@@ -87,6 +93,7 @@ class ChildProcess {
 
  private:
   pid_t pid_;
+  int exitFd_;
   bool reaped_ = false;
   int status_ = 0;
 };
@@ -207,7 +214,7 @@ RunResult runChild(const ChildSpec& setup) {
       result.timedOut = true;
       break;
     }
-    pollfd fds[4];
+    pollfd fds[5];  // output, errors, input, system log, exit
     nfds_t count = 0;
     auto watch = [&](int fd, short events) {
       fds[count] = {fd, events, 0};
@@ -217,9 +224,13 @@ RunResult runChild(const ChildSpec& setup) {
     const int errSlot = errOpen ? watch(err.read.get(), POLLIN) : -1;
     const int inSlot = in.write ? watch(in.write.get(), POLLOUT) : -1;
     const int logSlot = setup.syslogSocket >= 0 ? watch(setup.syslogSocket, POLLIN) : -1;
-    // Once both pipes are closed only the child's exit is awaited: poll briefly.
+    // Once both pipes are closed only the child's exit is awaited: its process
+    // descriptor wakes the poll then, and without one the poll is brief.
+    const bool pipesOpen = outOpen || errOpen;
+    if (!pipesOpen && child.exitFd() >= 0) watch(child.exitFd(), POLLIN);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-    const int pollMs = (outOpen || errOpen) ? static_cast<int>(std::min<long long>(left, 200)) : 10;
+    const bool wokenAtExit = pipesOpen || child.exitFd() >= 0;
+    const int pollMs = wokenAtExit ? static_cast<int>(std::min<long long>(left, 200)) : 1;
     if (::poll(fds, count, pollMs) < 0 && errno != EINTR) {
       child.kill();  // cannot watch it any more; do not wait for it forever
       break;

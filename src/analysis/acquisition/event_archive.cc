@@ -55,13 +55,14 @@ std::optional<std::string> firstMatchingEntry(DIR* dir, const CompiledPattern& p
 // Lists the archive's members, unpacking them into a private folder in the
 // same `tar` run. Without a private folder each member is later read by a run
 // of its own. Nothing when the listing cannot be started.
-std::optional<MemberListing> listMembers(AnalysisState& state) {
+std::optional<MemberListing> listMembers(AnalysisState& state, const UnpackingStarted& started) {
   std::optional<TempFolder> folder = TempFolder::create();
   ArchiveStream stream =
       folder ? openArchiveUnpacking(state.archivePath, folder->path())
              : openArchiveStream(state.archivePath, std::nullopt,
                                  static_cast<int>(ArchiveStreamMode::listing));
   if (!stream) return std::nullopt;
+  if (started) started();
 
   // How often each member path that a later stage may read is listed.
   std::map<std::string, int> listedCounts;
@@ -119,7 +120,7 @@ ArchiveNameFields splitArchiveStem(std::string_view archiveStem) {
   return {tokenOr(1, "xxxxxxxxxxxx"), tokenOr(3, "xxx") + "_" + tokenOr(4, "xxxx"), tokenOr(5, "xx")};
 }
 
-StageOutcome findEventArchive(AnalysisState& state) {
+StageOutcome findEventArchive(AnalysisState& state, const UnpackingStarted& started) {
   state.archivePattern = buildArchivePattern(state.summary.eventTime, state.logNumber);
 
   std::optional<std::string> archiveName;
@@ -140,7 +141,7 @@ StageOutcome findEventArchive(AnalysisState& state) {
   state.category = std::move(fields.category);
   state.errorCode = std::move(fields.errorCode);
 
-  std::optional<MemberListing> listing = listMembers(state);
+  std::optional<MemberListing> listing = listMembers(state, started);
   if (!listing) return failure({});
   state.memberFlags = listing->memberFlags;
   state.dumpNames = std::move(listing->dumpNames);

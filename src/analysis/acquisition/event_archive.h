@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -25,8 +27,12 @@ struct ArchiveNameFields {
 // token 2 is the stamp, tokens 4 and 5 the category, token 6 the ErrorCode.
 ArchiveNameFields splitArchiveStem(std::string_view archiveStem);
 
+// Called once tar is listing (and unpacking) the event's archive: from then
+// on the stage can no longer end the run.
+using UnpackingStarted = std::function<void()>;
+
 // Finds the event's archive in its data directory, takes its name apart and
 // lists its members (unpacking them once for the later stages).
-StageOutcome findEventArchive(AnalysisState& state);
+StageOutcome findEventArchive(AnalysisState& state, const UnpackingStarted& started = {});
 
 }  // namespace krlog::analysis

@@ -97,7 +97,8 @@ OutputLines referToPrecedingNotice(const AnalysisState& state) {
   return lines;
 }
 
-StageOutcome locateEvent(AnalysisState& state, std::span<const std::string> arguments) {
+StageOutcome locateEvent(AnalysisState& state, std::span<const std::string> arguments,
+                         const UnpackingStarted& started) {
   if (arguments.size() != 1 && arguments.size() != 2) return wrongArguments();
   state.logNumber = normaliseLogNumber(arguments[0]);
 
@@ -123,7 +124,7 @@ StageOutcome locateEvent(AnalysisState& state, std::span<const std::string> argu
     return StageOutcome{referToPrecedingNotice(state), std::nullopt};
   }
 
-  return findEventArchive(state);
+  return findEventArchive(state, started);
 }
 
 StageOutcome lookUpLogSummary(AnalysisState& state, std::span<const std::string> arguments) {

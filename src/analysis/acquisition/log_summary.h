@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/acquisition/event_archive.h"
 #include "analysis/acquisition/log_summary_entry.h"
 #include "analysis/driver/analysis_state.h"
 #include "analysis/driver/stage_outcome.h"
@@ -42,8 +43,10 @@ OutputLines referToPrecedingNotice(const AnalysisState& state);
 
 // Checks the command line (`arguments` after the program name), normalises the
 // log number and finds its line in the log summary. For "ST=0002" it returns
-// the short notice; otherwise it goes on with findEventArchive.
-StageOutcome locateEvent(AnalysisState& state, std::span<const std::string> arguments);
+// the short notice; otherwise it goes on with findEventArchive, which calls
+// `started` once the archive is being unpacked.
+StageOutcome locateEvent(AnalysisState& state, std::span<const std::string> arguments,
+                         const UnpackingStarted& started = {});
 
 // locateEvent, then readRegisterDumps when the event's archive was found.
 StageOutcome lookUpLogSummary(AnalysisState& state, std::span<const std::string> arguments);

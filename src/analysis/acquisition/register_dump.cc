@@ -105,8 +105,8 @@ std::size_t slotOf(std::uint64_t key, std::size_t mask) {
 void ErrorBitCollector::grow() {
   LargeVector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
   std::size_t mask = slots.size() - 1;
-  for (const ErrorBit& taken : bits_) {
-    std::uint64_t key = keyOf(taken.address, taken.bit);
+  for (std::size_t i = sortedCount_; i < bits_.size(); ++i) {
+    std::uint64_t key = keyOf(bits_[i].address, bits_[i].bit);
     std::size_t slot = slotOf(key, mask);
     while (slots[slot] != 0) slot = (slot + 1) & mask;
     slots[slot] = key;
@@ -114,18 +114,39 @@ void ErrorBitCollector::grow() {
   slots_ = std::move(slots);
 }
 
-void ErrorBitCollector::addErrorBit(std::uint32_t address, std::uint8_t bit) {
-  if ((bits_.size() + 1) * 2 > slots_.size()) grow();
-  std::uint64_t key = keyOf(address, bit);
+bool ErrorBitCollector::takenBefore(std::uint64_t key) const {
+  const auto sortedEnd = bits_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
+  const auto found = std::lower_bound(bits_.begin(), sortedEnd, key, [](const ErrorBit& taken, std::uint64_t wanted) {
+    return keyOf(taken.address, taken.bit) < wanted;
+  });
+  if (found != sortedEnd && keyOf(found->address, found->bit) == key) return true;
+  if (slots_.empty()) return false;
   std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = slotOf(key, mask);; slot = (slot + 1) & mask) {
-    if (slots_[slot] == key) return;
-    if (slots_[slot] == 0) {
-      slots_[slot] = key;
-      bits_.push_back(ErrorBit{address, bit});
-      return;
-    }
+  for (std::size_t slot = slotOf(key, mask); slots_[slot] != 0; slot = (slot + 1) & mask) {
+    if (slots_[slot] == key) return true;
   }
+  return false;
+}
+
+void ErrorBitCollector::index(std::uint64_t key) {
+  if ((bits_.size() - sortedCount_ + 1) * 2 > slots_.size()) grow();
+  std::size_t mask = slots_.size() - 1;
+  std::size_t slot = slotOf(key, mask);
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = key;
+}
+
+void ErrorBitCollector::addErrorBit(std::uint32_t address, std::uint8_t bit) {
+  const std::uint64_t key = keyOf(address, bit);
+  if (sortedCount_ == bits_.size() &&
+      (bits_.empty() || key > keyOf(bits_.back().address, bits_.back().bit))) {
+    bits_.push_back(ErrorBit{address, bit});
+    ++sortedCount_;
+    return;
+  }
+  if (takenBefore(key)) return;
+  index(key);  // before the push: the index holds the bits after the sorted ones
+  bits_.push_back(ErrorBit{address, bit});
 }
 
 void walkRegisterDump(std::FILE* table, std::FILE* data, bool eifDump, ErrorBitCollector& bits,

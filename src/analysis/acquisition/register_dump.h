@@ -49,9 +49,18 @@ class ErrorBitCollector {
  private:
   void grow();
 
+  bool takenBefore(std::uint64_t key) const;
+  void index(std::uint64_t key);
+
   ErrorBitList bits_;
-  // Open-addressing index of the bits taken: key address * 64 + bit + 1, 0 for
-  // a free slot; its size is a power of two kept at least twice the count.
+  // Dumps list their registers by rising address, so the bits mostly arrive
+  // in rising order of their key (address * 64 + bit + 1): while they do, a
+  // new bit is known to be new without any look-up. The bits up to the first
+  // one out of order stay sorted and are searched by halving; only those after
+  // it go into the index.
+  std::size_t sortedCount_ = 0;
+  // Open-addressing index of the bits after the sorted ones, by key, 0 for a
+  // free slot; its size is a power of two kept at least twice their count.
   LargeVector<std::uint64_t> slots_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <vector>
 
 #include "analysis/acquisition/test_streams.h"
@@ -112,6 +114,31 @@ TEST(ErrorBitCollectorTest, DistinctBitsInOrderOfFirstAppearance) {
   collector.addErrorBit(0x20, 6);
   collector.addErrorBit(0x10, 1);
   EXPECT_EQ(collector.take(), (ErrorBitList{{0x20, 5}, {0x10, 1}, {0x20, 6}}));
+}
+
+// Bits in rising order, then out of it, repeating bits from before and after
+// the first one out of order: each distinct bit once, at its first appearance.
+TEST(ErrorBitCollectorTest, RisingRunsAndRepeatsAgreeWithASimpleSet) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 20; ++round) {
+    ErrorBitCollector collector;
+    std::set<std::pair<std::uint32_t, std::uint8_t>> seen;
+    ErrorBitList expected;
+    auto add = [&](std::uint32_t address, std::uint8_t bit) {
+      collector.addErrorBit(address, bit);
+      if (seen.insert({address, bit}).second) expected.push_back({address, bit});
+    };
+    std::uint32_t address = static_cast<std::uint32_t>(random() % 64) * 8;
+    const int rising = static_cast<int>(random() % 3000);
+    for (int i = 0; i < rising; ++i) {  // one rising run, bits of a register top first
+      address += 8 * static_cast<std::uint32_t>(random() % 3);
+      add(address, static_cast<std::uint8_t>(i % 64));
+    }
+    for (int i = 0; i < 5000; ++i) {  // then anything, much of it seen before
+      add(static_cast<std::uint32_t>(random() % 512) * 8, static_cast<std::uint8_t>(random() % 64));
+    }
+    EXPECT_EQ(collector.take(), expected) << "round " << round;
+  }
 }
 
 TEST(ErrorBitCollectorTest, KeepsEveryBitBeyondTheDesignCapacity) {

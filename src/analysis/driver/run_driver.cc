@@ -1,6 +1,7 @@
 #include "analysis/driver/run_driver.h"
 
 #include <new>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -50,32 +51,42 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
 
   // The definition table arrives through the reader program, and is indexed
   // for the fault code stages, while tar unpacks the event archive: both wait
-  // mostly on another process, so they run side by side. They fill separate
-  // fields of the state, and their messages are written in stage order: a
-  // table that cannot be read ends the run before anything the summary lookup
-  // found is said.
+  // mostly on another process, so they run side by side. Once the table is
+  // loaded and the archive is being unpacked, nothing before the report can
+  // end the run (short of memory), so the same thread goes on to load the FRU
+  // table, again through the reader program, while tar finishes and the dumps
+  // are read and the codes derived. The threads fill separate fields of the
+  // state, and messages are written in stage order: a definition table that
+  // cannot be read ends the run before anything the summary lookup found is
+  // said, and a FRU table's failure is reported by the report stage.
   StageOutcome definitionsOutcome;
   std::optional<DefinitionIndex> index;
-  StageOutcome summaryOutcome;
-  {
-    std::jthread definitionsLoader([&state, &definitionsOutcome, &index] {
-      definitionsOutcome = loadDefinitions(state);
-      if (!definitionsOutcome.endsRun()) index = indexDefinitions(state.definitions);
-    });
-    summaryOutcome = locateEvent(state, arguments);
-  }
+  std::optional<FruTable> fruTable;
+  StageOutcome fruFailure;
+  std::promise<void> definitionsLoaded;
+  std::promise<bool> unpacking;
+  std::future<bool> unpackingStarted = unpacking.get_future();
+  bool unpackingTold = false;
+  auto tellUnpacking = [&unpacking, &unpackingTold](bool started) {
+    if (!unpackingTold) unpacking.set_value(started);
+    unpackingTold = true;
+  };
+  std::jthread tableLoader([&state, &definitionsOutcome, &index, &definitionsLoaded, &unpackingStarted,
+                            &fruTable, &fruFailure] {
+    definitionsOutcome = loadDefinitions(state);
+    if (!definitionsOutcome.endsRun()) index = indexDefinitions(state.definitions);
+    definitionsLoaded.set_value();
+    if (unpackingStarted.get() && !definitionsOutcome.endsRun()) fruTable = loadFruTable(state, fruFailure);
+  });
+  StageOutcome summaryOutcome = locateEvent(state, arguments, [&tellUnpacking] { tellUnpacking(true); });
+  tellUnpacking(false);
+  definitionsLoaded.get_future().wait();
   if (auto status = finish(definitionsOutcome)) return *status;
   if (auto status = finish(summaryOutcome)) return *status;
 
   if (state.summary.status != kReferToPrecedingStatus) {
-    // Likewise the FRU table comes through the reader program while the
-    // register dumps are read, the fault codes derived and the card
-    // information read.
-    std::optional<FruTable> fruTable;
-    StageOutcome fruFailure;
     std::jthread unpackedCopyRemover;
     {
-      std::jthread fruLoader([&state, &fruTable, &fruFailure] { fruTable = loadFruTable(state, fruFailure); });
       readRegisterDumps(state);
       StageOutcome derived = index ? deriveFaultCodes(state, *index) : deriveFaultCodes(state);
       index.reset();
@@ -85,6 +96,7 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
       // takes about as long as the report, so it goes on beside it.
       unpackedCopyRemover = std::jthread([members = std::move(state.archiveMembers)]() mutable { members.reset(); });
     }
+    tableLoader.join();
     if (options.dumpState) writer.write(StageOutcome{describeState(state), std::nullopt});
     if (auto status = finish(writeReport(state, std::move(fruTable), std::move(fruFailure)))) return *status;
   }

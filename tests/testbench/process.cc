@@ -181,6 +181,9 @@ RunResult runChild(const ChildSpec& setup) {
 
   Pipe out = makePipe();
   Pipe err = makePipe();
+  // Room for a large report (the analyser's run to most of a megabyte), so a
+  // program's writes do not wait on each 64 KiB this loop takes. Best effort.
+  ::fcntl(out.read.get(), F_SETPIPE_SZ, 1 << 20);
   Pipe in;
   if (setup.input) {
     in = makePipe();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace krlog::analysis {
 
@@ -11,6 +12,35 @@ namespace {
 constexpr std::size_t kFirstBlockSize = 1024;
 constexpr std::size_t kLargestBlockSize = std::size_t{4} << 20;
 }  // namespace
+
+DefinitionTable::TextBlock::TextBlock(std::size_t capacity)
+    : bytes_(HugePageAllocator<char>().allocate(capacity)), capacity_(capacity) {}
+
+DefinitionTable::TextBlock::TextBlock(TextBlock&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      used_(std::exchange(other.used_, 0)) {}
+
+DefinitionTable::TextBlock& DefinitionTable::TextBlock::operator=(TextBlock&& other) noexcept {
+  if (this != &other) {
+    TextBlock taken(std::move(other));
+    std::swap(bytes_, taken.bytes_);
+    std::swap(capacity_, taken.capacity_);
+    std::swap(used_, taken.used_);
+  }
+  return *this;
+}
+
+DefinitionTable::TextBlock::~TextBlock() {
+  if (bytes_ != nullptr) HugePageAllocator<char>().deallocate(bytes_, capacity_);
+}
+
+std::string_view DefinitionTable::TextBlock::append(std::string_view text) {
+  char* start = bytes_ + used_;
+  std::memcpy(start, text.data(), text.size());
+  used_ += text.size();
+  return std::string_view(start, text.size());
+}
 
 DefinitionTable::DefinitionTable(std::initializer_list<DefinitionEntry> entries) {
   for (const DefinitionEntry& entry : entries) push_back(entry);
@@ -37,11 +67,7 @@ void DefinitionTable::push_back(const DefinitionEntry& entry) {
 
 void DefinitionTable::reserve(std::size_t entries, std::size_t textBytes) {
   entries_.reserve(entries);
-  if (textBytes > 0 && (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < textBytes)) {
-    TextBlock block;
-    block.reserve(textBytes);
-    blocks_.push_back(std::move(block));
-  }
+  if (textBytes > 0 && (blocks_.empty() || blocks_.back().room() < textBytes)) blocks_.emplace_back(textBytes);
 }
 
 void DefinitionTable::assign(std::size_t count, const DefinitionEntry& entry) {
@@ -64,20 +90,14 @@ void DefinitionTable::clear() {
 
 std::string_view DefinitionTable::keep(std::string_view text) {
   if (text.empty()) return {};
-  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+  if (blocks_.empty() || blocks_.back().room() < text.size()) {
     const std::size_t grown = blocks_.empty() ? kFirstBlockSize
                                               : std::min(blocks_.back().capacity() * 2, kLargestBlockSize);
-    TextBlock block;
-    block.reserve(std::max(grown, text.size()));
-    blocks_.push_back(std::move(block));
+    blocks_.emplace_back(std::max(grown, text.size()));
   }
-  TextBlock& block = blocks_.back();
-  const std::size_t start = block.size();
-  // Within the capacity the block never moves, so `text` stays readable even
-  // when it is an earlier text of this block.
-  block.resize(start + text.size());
-  std::memcpy(block.data() + start, text.data(), text.size());
-  return std::string_view(block.data() + start, text.size());
+  // A block never moves or grows, so `text` stays readable even when it is an
+  // earlier text of this table.
+  return blocks_.back().append(text);
 }
 
 }  // namespace krlog::analysis

@@ -56,7 +56,26 @@ class DefinitionTable {
   const DefinitionEntry* data() const { return entries_.data(); }
 
  private:
-  using TextBlock = LargeVector<char>;
+  // A fixed stretch of memory that texts are copied into one after another.
+  class TextBlock {
+   public:
+    explicit TextBlock(std::size_t capacity);
+    TextBlock(TextBlock&& other) noexcept;
+    TextBlock& operator=(TextBlock&& other) noexcept;
+    TextBlock(const TextBlock&) = delete;
+    TextBlock& operator=(const TextBlock&) = delete;
+    ~TextBlock();
+
+    std::size_t capacity() const { return capacity_; }
+    std::size_t room() const { return capacity_ - used_; }
+    // A copy of `text`, which must fit the room left.
+    std::string_view append(std::string_view text);
+
+   private:
+    char* bytes_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+  };
 
   // A copy of `text` in the current block, or in a new one when it is full.
   std::string_view keep(std::string_view text);

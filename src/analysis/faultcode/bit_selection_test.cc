@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -93,6 +94,30 @@ TEST(SelectPrimaryEntriesTest, EachFamilyCoversExactlyItsBits) {
     }
     selectPrimaryEntries(state);
     EXPECT_EQ(state.selectedEntries, expected) << "ErrorCode " << row.code;
+  }
+}
+
+// The rows at both ends of the address range stay selectable, and nothing
+// beyond them is selected.
+TEST(SelectionFilterTest, RowsAtTheEndsOfTheRangeAndNothingBeyond) {
+  const SelectionFilter filter("ff");
+  std::uint32_t lowest = ~std::uint32_t{0};
+  std::uint32_t highest = 0;
+  for (const SelectionRule& rule : SelectionRuleTable) {
+    if (!rowEnabledBy(rule, "ff")) continue;
+    lowest = std::min(lowest, rule.address);
+    highest = std::max(highest, rule.address);
+    for (std::uint8_t bit = 0; bit < 64; ++bit) {
+      if (rule.holdsBit(bit)) {
+        EXPECT_TRUE(filter.selects(rule.address, bit)) << std::hex << rule.address;
+      }
+    }
+  }
+  ASSERT_LT(lowest, highest);
+  for (std::uint8_t bit = 0; bit < 64; ++bit) {
+    EXPECT_FALSE(filter.selects(lowest - 8, bit));
+    EXPECT_FALSE(filter.selects(highest + 8, bit));
+    EXPECT_FALSE(SelectionFilter("zz").selects(lowest, bit));
   }
 }
 

@@ -7,6 +7,7 @@
 // (core digit, bank digit, block letter); the tables expand each family into
 // one rule per unit.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,65 +70,84 @@ struct NameTest {
   }
 };
 
-// Which first characters a name may have and still meet `test`: index 0-255
-// for a name's first byte, kEmptyName for a name with no characters.
-inline constexpr std::size_t kEmptyName = 256;
-constexpr std::array<bool, 257> possibleFirstCharacters(const NameTest& test) {
-  std::array<bool, 257> possible{};
+// A set of byte values.
+class CharacterSet {
+ public:
+  constexpr void add(unsigned char low, unsigned char high) {
+    for (unsigned c = low; c <= high; ++c) words_[c / 64] |= std::uint64_t{1} << (c % 64);
+  }
+  constexpr void addAll() { words_.fill(~std::uint64_t{0}); }
+  constexpr bool has(unsigned char c) const { return (words_[c / 64] >> (c % 64) & 1) != 0; }
+
+ private:
+  std::array<std::uint64_t, 4> words_{};
+};
+
+// The characters a name may have at position `at` and still meet `test`: a
+// superset, every character where the test does not look that far.
+constexpr CharacterSet charactersAt(const NameTest& test, std::size_t at) {
+  CharacterSet possible;
   if (!test.exactName.empty()) {
-    possible[static_cast<unsigned char>(test.exactName.view()[0])] = true;
-    return possible;
+    const std::string_view exact = test.exactName.view();
+    if (at < exact.size()) possible.add(static_cast<unsigned char>(exact[at]), static_cast<unsigned char>(exact[at]));
+    return possible;  // a longer name is not the exact name
   }
   for (const RuleText& text : test.patterns) {
     const std::string_view pattern = text.view();
     if (pattern.empty()) continue;
-    if (pattern.size() == 1) {  // "^" alone: every name, the empty one too
-      possible.fill(true);
+    // Element `at` of the pattern: a literal character or a bracket of
+    // characters and ranges, read as readBracket reads them.
+    std::size_t i = 1;
+    for (std::size_t element = 0; element < at && i < pattern.size(); ++element) {
+      i = pattern[i] == '[' ? pattern.find(']', i + 1) + 1 : i + 1;
+    }
+    if (i >= pattern.size()) {  // the pattern ends before: any character follows
+      possible.addAll();
       return possible;
     }
-    if (pattern[1] != '[') {
-      possible[static_cast<unsigned char>(pattern[1])] = true;
+    if (pattern[i] != '[') {
+      possible.add(static_cast<unsigned char>(pattern[i]), static_cast<unsigned char>(pattern[i]));
       continue;
     }
-    // The bracket's characters and ranges, read as readBracket reads them.
-    for (std::size_t i = 2; i < pattern.size() && pattern[i] != ']';) {
-      const auto low = static_cast<unsigned char>(pattern[i]);
-      unsigned char high = low;
-      if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
-        high = static_cast<unsigned char>(pattern[i + 2]);
-        i += 3;
+    for (std::size_t j = i + 1; j < pattern.size() && pattern[j] != ']';) {
+      const auto low = static_cast<unsigned char>(pattern[j]);
+      if (j + 2 < pattern.size() && pattern[j + 1] == '-' && pattern[j + 2] != ']') {
+        possible.add(low, static_cast<unsigned char>(pattern[j + 2]));
+        j += 3;
       } else {
-        i += 1;
+        possible.add(low, low);
+        j += 1;
       }
-      for (unsigned c = low; c <= high; ++c) possible[c] = true;
     }
   }
-  possible[0] = false;  // a NUL ends the name before its first character
   return possible;
 }
 
 // The rules of a table grouped by the first character of the names they can
-// take, each group in table order. Finding the first rule a name meets by its
-// group gives the same rule as trying every rule in order, in a fraction of
-// the tests.
+// take, each group in table order, with the characters each rule allows at
+// the next few positions. Finding the first rule a name meets this way gives
+// the same rule as trying every rule in order: a rule is tried only when the
+// name's first characters are ones it allows.
 template <std::size_t Rules>
-struct FirstCharacterGroups {
+class LeadingCharacterIndex {
+ public:
   static_assert(Rules <= 255);
-  std::array<std::array<std::uint8_t, Rules>, 257> members{};
-  std::array<std::uint8_t, 257> counts{};
+  static constexpr std::size_t kLookahead = 5;
 
-  template <typename Table>
   // The table is taken by value: GCC 12 refuses to read a constexpr table
   // through a reference here.
-  static constexpr FirstCharacterGroups of(Table table) {
-    FirstCharacterGroups groups;
+  template <typename Table>
+  static constexpr LeadingCharacterIndex of(Table table) {
+    LeadingCharacterIndex index;
     for (std::size_t rule = 0; rule < Rules; ++rule) {
-      const std::array<bool, 257> possible = possibleFirstCharacters(table[rule].test);
-      for (std::size_t c = 0; c < possible.size(); ++c) {
-        if (possible[c]) groups.members[c][groups.counts[c]++] = static_cast<std::uint8_t>(rule);
+      const NameTest& test = table[rule].test;
+      for (std::size_t at = 0; at < kLookahead; ++at) index.allowed_[rule][at] = charactersAt(test, at);
+      for (unsigned c = 1; c < 256; ++c) {  // a NUL ends the name before its first character
+        if (index.allowed_[rule][0].has(static_cast<unsigned char>(c))) index.add(c, rule);
       }
+      if (test.meets("")) index.add(kEmptyName, rule);
     }
-    return groups;
+    return index;
   }
 
   // The first rule of `table` whose test `name` meets (the name up to its
@@ -135,12 +155,28 @@ struct FirstCharacterGroups {
   template <typename Table>
   constexpr const typename Table::value_type* find(const Table& table, std::string_view name) const {
     const std::size_t first = name.empty() ? kEmptyName : static_cast<unsigned char>(name[0]);
-    for (std::size_t i = 0; i < counts[first]; ++i) {
-      const auto& rule = table[members[first][i]];
-      if (rule.test.meets(name)) return &rule;
+    const std::size_t looked = std::min(name.size(), kLookahead);
+    for (std::size_t i = 0; i < counts_[first]; ++i) {
+      const std::size_t rule = members_[first][i];
+      bool allowed = true;
+      for (std::size_t at = 1; at < looked && allowed; ++at) {
+        allowed = allowed_[rule][at].has(static_cast<unsigned char>(name[at]));
+      }
+      if (allowed && table[rule].test.meets(name)) return &table[rule];
     }
     return nullptr;
   }
+
+ private:
+  static constexpr std::size_t kEmptyName = 256;
+
+  constexpr void add(std::size_t first, std::size_t rule) {
+    members_[first][counts_[first]++] = static_cast<std::uint8_t>(rule);
+  }
+
+  std::array<std::array<std::uint8_t, Rules>, 257> members_{};
+  std::array<std::uint8_t, 257> counts_{};
+  std::array<std::array<CharacterSet, kLookahead>, Rules> allowed_{};
 };
 
 // Patterns of a rule as written in a table; unused places stay null.

@@ -1,5 +1,7 @@
 #include "analysis/faultcode/definition_index.h"
 
+#include <algorithm>
+
 namespace krlog::analysis {
 
 namespace {
@@ -30,6 +32,8 @@ DefinitionIndex::DefinitionIndex(const DefinitionTable& table)
     const DefinitionEntry& e = table[entry];
     ownPair_[entry] = pairs_.insert(pairKey(e.address, e.bit), pairCount);
     if (ownPair_[entry] == pairCount) ++pairCount;
+    lowestAddress_ = entry == 0 ? e.address : std::min(lowestAddress_, e.address);
+    highestAddress_ = entry == 0 ? e.address : std::max(highestAddress_, e.address);
   }
   for (std::size_t entry = 0; entry < table.size(); ++entry) {
     const DefinitionEntry& e = table[entry];

@@ -32,6 +32,7 @@ class DefinitionIndex {
   std::int32_t upperPair(std::size_t entry) const { return upperPair_[entry]; }
   // Number of the own pair (address, bit), or kNoPair.
   std::int32_t pairAt(std::uint32_t address, std::uint8_t bit) const {
+    if (address < lowestAddress_ || address > highestAddress_) return kNoPair;
     return pairs_.find(pairKey(address, bit));
   }
 
@@ -46,6 +47,10 @@ class DefinitionIndex {
 
  private:
   PairKeyMap pairs_;
+  // The lowest and highest register any entry sits in: an event's dumps hold
+  // many registers no entry names, and those beyond them need no look-up.
+  std::uint32_t lowestAddress_ = 1;
+  std::uint32_t highestAddress_ = 0;
   LargeVector<std::int32_t> ownPair_;
   LargeVector<std::int32_t> upperPair_;
   LargeVector<std::uint32_t> pairStarts_;   // entriesAt(p) = [pairStarts_[p], pairStarts_[p + 1])

@@ -17,7 +17,7 @@ std::string_view namePart(std::string_view name, std::size_t position) {
 std::string numberPart(std::uint8_t caseNumber) { return std::to_string(caseNumber); }
 
 const PrimaryCodeRule* findPrimaryRule(std::string_view bitName) {
-  return PrimaryCodeRuleGroups.find(PrimaryCodeRuleTable, cName(bitName));
+  return PrimaryCodeRuleIndex.find(PrimaryCodeRuleTable, cName(bitName));
 }
 
 std::optional<std::string> composePrimaryCode(const DefinitionEntry& entry) {

@@ -126,8 +126,8 @@ static_assert([] {
   return true;
 }());
 
-inline constexpr auto PrimaryCodeRuleGroups =
-    FirstCharacterGroups<PrimaryCodeRuleTable.size()>::of(PrimaryCodeRuleTable);
+inline constexpr auto PrimaryCodeRuleIndex =
+    LeadingCharacterIndex<PrimaryCodeRuleTable.size()>::of(PrimaryCodeRuleTable);
 
 // The pieces of a code, cut from the bit name (which ends at its first NUL).
 std::string_view corePart(std::string_view name, std::size_t position);

@@ -46,9 +46,14 @@ SelectionFilter::SelectionFilter(std::string_view errorCode) {
   }
   std::sort(registers_.begin(), registers_.end(),
             [](const Register& a, const Register& b) { return a.address < b.address; });
+  if (!registers_.empty()) {
+    lowest_ = registers_.front().address;
+    highest_ = registers_.back().address;
+  }
 }
 
 bool SelectionFilter::selects(std::uint32_t address, std::uint8_t bit) const {
+  if (address < lowest_ || address > highest_) return false;
   auto at = std::lower_bound(registers_.begin(), registers_.end(), address,
                              [](const Register& r, std::uint32_t a) { return r.address < a; });
   return at != registers_.end() && at->address == address && bit < 64 &&

@@ -131,6 +131,10 @@ class SelectionFilter {
     std::uint64_t bitSet;
   };
   std::vector<Register> registers_;  // ascending by address
+  // The enabled rows' lowest and highest register: most bits of a card lie
+  // outside them and are turned down without a search.
+  std::uint32_t lowest_ = 1;
+  std::uint32_t highest_ = 0;
 };
 
 }  // namespace krlog::analysis

@@ -15,7 +15,7 @@ namespace krlog::analysis {
 namespace {
 
 // The VmFlags line of the mapping that holds `address`, from /proc/self/smaps.
-std::string mappingFlags(const void* address) {
+[[maybe_unused]] std::string mappingFlags(const void* address) {
   const auto at = reinterpret_cast<std::uintptr_t>(address);
   std::ifstream smaps("/proc/self/smaps");
   std::string line;

@@ -1,7 +1,7 @@
 #include "analysis/driver/run_driver.h"
 
-#include <new>
 #include <future>
+#include <new>
 #include <optional>
 #include <thread>
 

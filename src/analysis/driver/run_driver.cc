@@ -88,13 +88,14 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
     std::jthread unpackedCopyRemover;
     {
       readRegisterDumps(state);
+      readCardInfo(state);
+      // The unpacked copy is not needed any more. Removing megabytes of dumps
+      // takes about as long as deriving the codes, so it goes on beside that
+      // and the report.
+      unpackedCopyRemover = std::jthread([members = std::move(state.archiveMembers)]() mutable { members.reset(); });
       StageOutcome derived = index ? deriveFaultCodes(state, *index) : deriveFaultCodes(state);
       index.reset();
       if (auto status = finish(derived)) return *status;
-      readCardInfo(state);
-      // The unpacked copy is not needed any more. Removing megabytes of dumps
-      // takes about as long as the report, so it goes on beside it.
-      unpackedCopyRemover = std::jthread([members = std::move(state.archiveMembers)]() mutable { members.reset(); });
     }
     tableLoader.join();
     if (options.dumpState) writer.write(StageOutcome{describeState(state), std::nullopt});

@@ -26,8 +26,8 @@
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/definition_table.h"
 #include "analysis/acquisition/log_summary.h"
+#include "analysis/acquisition/reader_command.h"
 #include "analysis/acquisition/temp_folder.h"
-#include "analysis/acquisition/unique_handles.h"
 #include "bench/side_by_side.h"
 
 extern char** environ;
@@ -117,16 +117,17 @@ void BM_InputFloor(benchmark::State& state) {
   for (auto _ : state) readInputOnce(input);
 }
 
-// loadDefinitions' parse (from `cat`), the summary lookup with the archive
-// search, listing and dumps, and the card information. Returns the number of
-// error bits found.
+// loadDefinitions' parse (from `cat`, through the same pipe and stream buffer
+// as the reader program's output), the summary lookup with the archive search,
+// listing and dumps, and the card information. Returns the number of error
+// bits found.
 std::size_t runFrontHalfOnce(const Fixture& input, benchmark::State& state) {
   const std::vector<std::string> arguments = {"12", input.folder.path()};
   AnalysisState analysis;
   std::string command = "cat " + input.tablePath;
-  UniquePipe table(popen(command.c_str(), "r"));
+  ReaderPipe table(command);
   readDefinitionTable(table.get(), analysis.definitions);
-  table.reset();
+  table.close();
   StageOutcome outcome = lookUpLogSummary(analysis, arguments);
   if (outcome.endsRun()) state.SkipWithError("lookup failed");
   readCardInfo(analysis);
@@ -162,7 +163,7 @@ void BM_DefinitionTable(benchmark::State& state) {
   for (auto _ : state) {
     DefinitionTable definitions;
     std::string command = "cat " + input.tablePath;
-    UniquePipe table(popen(command.c_str(), "r"));
+    ReaderPipe table(command);
     readDefinitionTable(table.get(), definitions);
     benchmark::DoNotOptimize(definitions.data());
   }

@@ -124,8 +124,7 @@ void BM_InputFloor(benchmark::State& state) {
 std::size_t runFrontHalfOnce(const Fixture& input, benchmark::State& state) {
   const std::vector<std::string> arguments = {"12", input.folder.path()};
   AnalysisState analysis;
-  std::string command = "cat " + input.tablePath;
-  ReaderPipe table(command);
+  ReaderPipe table({"cat", input.tablePath});
   readDefinitionTable(table.get(), analysis.definitions);
   table.close();
   StageOutcome outcome = lookUpLogSummary(analysis, arguments);
@@ -162,8 +161,7 @@ void BM_DefinitionTable(benchmark::State& state) {
   Fixture& input = fixture();
   for (auto _ : state) {
     DefinitionTable definitions;
-    std::string command = "cat " + input.tablePath;
-    ReaderPipe table(command);
+    ReaderPipe table({"cat", input.tablePath});
     readDefinitionTable(table.get(), definitions);
     benchmark::DoNotOptimize(definitions.data());
   }

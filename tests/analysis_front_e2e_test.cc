@@ -346,9 +346,9 @@ TEST(AnalysisFrontEndToEnd, DamagedInputNeverCrashes) {
   host.writeSummary(std::string(5000, 'x') + "\n" + std::string("\0\x01\xff binary\n", 11) +
                     summaryLine(summaryLineFor(host.event, "ERROR_CORE(03)")));
   RunResult damaged = host.analyse({"12"});
-  EXPECT_EQ(damaged.status, 0) << damaged;
-  EXPECT_EQ(fact(damaged, "errorBits"), "0");
-  EXPECT_EQ(fact(damaged, "boardName"), "0");
+  EXPECT_EQ(damaged.status, 1) << damaged;
+  EXPECT_NE(damaged.err.find("Error : Log data file cannot be read: "), std::string::npos) << damaged;
+  EXPECT_EQ(damaged.out, "") << damaged;
 
   host.stage.remove(std::string(kLogDirectory) + "/" + host.event.archiveFileName());
   EventFixture truncated{host.event, {}};

@@ -71,6 +71,10 @@ std::string archivePath(const EventName& name, const char* suffix = ".tbz2") {
   return std::string(kEventLog) + "/" + name.archiveFileName(suffix);
 }
 
+// A damaged, empty, foreign or non-file archive: an error naming it, no result.
+const std::string kArchiveUnreadable =
+    "Error : Log data file cannot be read: " + archivePath(analyserEvent().name) + "\n";
+
 // An archive at the event's name holding `bytes`.
 void analyserWithArchiveBytes(const Stage& stage, const std::string& bytes) {
   analyserHost(stage, false);
@@ -191,9 +195,10 @@ const std::vector<BadInput> kBadInputs = {
      },
      {kAnalysisPath, "12"}, 1, "Error : Log data directory open error.\n"},
     // --- krlog_analysis: the event archive
-    {"AnalyserEmptyArchive", [](const Stage& s) { analyserWithArchiveBytes(s, ""); }, {kAnalysisPath, "12"}, 0, ""},
-    {"AnalyserNoiseArchive", [](const Stage& s) { analyserWithArchiveBytes(s, kNoise); }, {kAnalysisPath, "12"}, 0,
-     ""},
+    {"AnalyserEmptyArchive", [](const Stage& s) { analyserWithArchiveBytes(s, ""); }, {kAnalysisPath, "12"}, 1,
+     kArchiveUnreadable, true},
+    {"AnalyserNoiseArchive", [](const Stage& s) { analyserWithArchiveBytes(s, kNoise); }, {kAnalysisPath, "12"}, 1,
+     kArchiveUnreadable, true},
     {"AnalyserTruncatedArchive",
      [](const Stage& s) {
        analyserHost(s);
@@ -201,7 +206,7 @@ const std::vector<BadInput> kBadInputs = {
        const std::string whole = s.readFile(path);
        s.writeFile(path, whole.substr(0, whole.size() / 2));
      },
-     {kAnalysisPath, "12"}, 0, ""},
+     {kAnalysisPath, "12"}, 1, kArchiveUnreadable, true},
     {"AnalyserGzipArchiveUnderABzip2Name",
      [](const Stage& s) {
        analyserHost(s, false);
@@ -209,10 +214,10 @@ const std::vector<BadInput> kBadInputs = {
        const std::string gz = s.writeEventArchive("/var/opt/orv/elsewhere", event, ".tgz");
        s.writeFile(archivePath(event.name), s.readFile(gz));
      },
-     {kAnalysisPath, "12"}, 0, ""},
+     {kAnalysisPath, "12"}, 1, kArchiveUnreadable, true},
     {"AnalyserArchiveIsAFolder",
      [](const Stage& s) { analyserHost(s, false); s.makeDirectory(archivePath(analyserEvent().name)); },
-     {kAnalysisPath, "12"}, 0, ""},
+     {kAnalysisPath, "12"}, 1, kArchiveUnreadable, true},
     {"AnalyserArchiveNameWithHashAndRunsOfUnderscores",
      [](const Stage& s) {
        analyserHost(s, false);

@@ -242,7 +242,7 @@ std::string fact(const RunResult& result, const std::string& key) {
   return result.err.substr(at, result.err.find('\n', at) - at);
 }
 
-TEST(AnalyserOverFailingTar, ATarKilledPartWayGivesAShortListingAndNoBits) {
+TEST(AnalyserOverFailingTar, ATarKilledPartWayEndsTheRunWithoutAResult) {
   KRLOG_SKIP_WITHOUT_NAMESPACES();
   AnalyserHost host;
   const std::string stem = host.event.name.stem();
@@ -252,12 +252,14 @@ TEST(AnalyserOverFailingTar, ATarKilledPartWayGivesAShortListingAndNoBits) {
   RunResult r = host.analyse({{host.stage.hostPath("/opt/fake/tar").string(), "/usr/bin/tar"}});
   EXPECT_EQ(r.signal, 0) << r;
   EXPECT_FALSE(r.timedOut) << r;
-  EXPECT_EQ(r.status, 0) << r;
-  // EIF.tbl without EIF.dat: no dump is read; INFO.txt unlisted: defaults.
-  EXPECT_EQ(fact(r, "memberFlags"), "0100000000000000000") << r;
-  EXPECT_NE(r.err.find("state: dumpNames\n"), std::string::npos) << r;
-  EXPECT_EQ(fact(r, "errorBits"), "0") << r;
-  EXPECT_EQ(fact(r, "boardName"), "0") << r;
+  // A listing cut short says nothing about what the archive holds.
+  EXPECT_EQ(r.status, 1) << r;
+  EXPECT_NE(r.err.find("Error : Log data file cannot be read: " + std::string(kLogDirectory) + "/" +
+                       host.event.name.archiveFileName()),
+            std::string::npos)
+      << r;
+  EXPECT_EQ(r.out, "") << r;
+  EXPECT_EQ(fact(r, "errorBits"), "<missing>") << r;
   EXPECT_TRUE(fs::is_empty(host.stage.hostPath("/var/opt/orv/tmp"))) << r;
 }
 
@@ -276,8 +278,9 @@ TEST(AnalyserOverFailingTar, GarbageFromTarIsReadAsANameListAndNothingMore) {
   EXPECT_EQ(r.signal, 0) << r;
   EXPECT_FALSE(r.timedOut) << r;
   EXPECT_EQ(r.status, 0) << r;
-  // Both members were listed, but the fake tar unpacked neither: nothing read.
-  EXPECT_EQ(fact(r, "errorBits"), "0") << r;
+  // The listing is taken as tar gave it: EIF.tbl twice, EIF.dat once.
+  EXPECT_EQ(fact(r, "memberFlags"), "0100000000100000000") << r;
+  EXPECT_NE(r.err.find("state: dumpNames EIF EIF\n"), std::string::npos) << r;
 }
 
 TEST(AnalyserOverPartialReader, AReaderThatPrintsNoWholeLineEndsTheRun) {

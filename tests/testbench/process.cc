@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -207,6 +208,7 @@ RunResult runChild(const ChildSpec& setup) {
   if (setup.input && setup.input->empty()) in.write.reset();
 
   RunResult result;
+  bool signalSent = false;
   std::size_t inputSent = 0;
   bool outOpen = true, errOpen = true;
   const auto deadline = std::chrono::steady_clock::now() + setup.timeout;
@@ -216,6 +218,10 @@ RunResult runChild(const ChildSpec& setup) {
       child.kill();
       result.timedOut = true;
       break;
+    }
+    if (setup.signalDuringRun && !signalSent && std::filesystem::exists(setup.signalDuringRun->whenFileExists)) {
+      ::kill(pid, setup.signalDuringRun->signal);
+      signalSent = true;
     }
     pollfd fds[5];  // output, errors, input, system log, exit
     nfds_t count = 0;
@@ -233,7 +239,9 @@ RunResult runChild(const ChildSpec& setup) {
     if (!pipesOpen && child.exitFd() >= 0) watch(child.exitFd(), POLLIN);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     const bool wokenAtExit = pipesOpen || child.exitFd() >= 0;
-    const int pollMs = wokenAtExit ? static_cast<int>(std::min<long long>(left, 200)) : 1;
+    const bool awaitingMark = setup.signalDuringRun && !signalSent;
+    const long long longestWait = awaitingMark ? 20 : 200;
+    const int pollMs = wokenAtExit ? static_cast<int>(std::min<long long>(left, longestWait)) : 1;
     if (::poll(fds, count, pollMs) < 0 && errno != EINTR) {
       child.kill();  // cannot watch it any more; do not wait for it forever
       break;

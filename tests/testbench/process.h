@@ -30,6 +30,7 @@ struct ChildSpec {
   std::vector<BindMount> mounts;
   int syslogSocket = -1;  // datagrams read from it while the child runs
   std::chrono::seconds timeout{60};
+  std::optional<RunOptions::SignalDuringRun> signalDuringRun;
 };
 
 RunResult runChild(const ChildSpec& setup);

@@ -70,6 +70,7 @@ RunResult run(const Stage& stage, const std::vector<std::string>& argv, const Ru
   setup.input = options.input;
   setup.cwd = options.cwd;
   setup.timeout = options.timeout;
+  setup.signalDuringRun = options.signalDuringRun;
   setup.privateMounts = true;
 
   const fs::path stagedDev = stage.root() / "dev";

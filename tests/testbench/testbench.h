@@ -127,6 +127,14 @@ struct RunOptions {
   // (in its own mount namespace) over a staged folder. The path inside must
   // exist.
   std::vector<std::pair<std::string, std::string>> binds;
+  // When set, this signal is sent to the program (not its children) once the
+  // host file `whenFileExists` appears, e.g. written by a fake program it
+  // started: a run interrupted part way.
+  struct SignalDuringRun {
+    int signal;
+    std::string whenFileExists;
+  };
+  std::optional<SignalDuringRun> signalDuringRun;
 };
 
 struct RunResult {

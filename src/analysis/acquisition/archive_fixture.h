@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct ArchiveFixture {
     std::string parent = full.substr(0, full.rfind('/'));
     runProgram({"mkdir", "-p", parent});
     std::ofstream(full, std::ios::binary) << content;
+  }
+
+  std::string readFile(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   // Packs the files under "src/<stem>/" given as (member name, content) into

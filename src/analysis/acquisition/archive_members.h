@@ -1,10 +1,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "analysis/acquisition/archive_stream.h"
-#include "analysis/acquisition/temp_folder.h"
+#include "analysis/acquisition/tar_member_capture.h"
+#include "analysis/acquisition/unique_handles.h"
 
 namespace krlog::analysis {
 
@@ -16,7 +18,8 @@ class ArchiveMembers {
   virtual ArchiveStream open(const std::string& memberPath) = 0;
 };
 
-// Reads each member with a `tar` run of its own on the compressed archive.
+// Reads each member with a `tar` run of its own on the compressed archive,
+// which each run opens anew and reads only while it is a regular file.
 class MemberRuns : public ArchiveMembers {
  public:
   explicit MemberRuns(std::string archivePath) : archivePath_(std::move(archivePath)) {}
@@ -26,30 +29,27 @@ class MemberRuns : public ArchiveMembers {
   std::string archivePath_;
 };
 
-// Reads members from a private copy that one `tar` run has unpacked, giving
-// what a `tar` run of its own would give for each member:
-// - a member path the listing names exactly once is read from the copy when it
-//   is a regular file there (links are never followed);
-// - a member path the listing does not name has no content, even when `tar`
-//   put a file at that place (a stored name with "//", a leading "/" ...);
-// - a member path the listing names more than once is read with a `tar` run
-//   of its own, which delivers every copy one after the other.
+// Reads members from what one pass over the archive captured, giving what a
+// `tar` run of its own would give for each member:
+// - a member path the listing names exactly once is read from memory when the
+//   pass captured it beyond doubt;
+// - a member path the listing does not name has no content (a stored name
+//   with "//", a leading "/" ... is listed as stored, and a member run would
+//   not find it under the plain name);
+// - any other member path (listed more than once, or not captured: too large,
+//   stored in an unusual way, or with characters that the listing shows
+//   escaped) is read with a `tar` run of its own.
 // `listedCounts` holds how often each member path of interest was listed.
-// A path with characters that the listing shows escaped (anything outside
-// printable ASCII, or a backslash) cannot be compared with the listing and is
-// read from the copy alone.
-class UnpackedMembers : public ArchiveMembers {
+class CapturedMembers : public ArchiveMembers {
  public:
-  UnpackedMembers(TempFolder folder, std::string archivePath, std::map<std::string, int> listedCounts)
-      : folder_(std::move(folder)),
-        archivePath_(std::move(archivePath)),
-        listedCounts_(std::move(listedCounts)) {}
+  CapturedMembers(TarMemberCapture capture, std::map<std::string, int> listedCounts, MemberRuns runs)
+      : capture_(std::move(capture)), listedCounts_(std::move(listedCounts)), runs_(std::move(runs)) {}
   ArchiveStream open(const std::string& memberPath) override;
 
  private:
-  TempFolder folder_;
-  std::string archivePath_;
+  TarMemberCapture capture_;
   std::map<std::string, int> listedCounts_;
+  MemberRuns runs_;
 };
 
 // Whether `tar` lists `memberPath` unchanged (no escapes).

@@ -1,10 +1,8 @@
 #include "analysis/acquisition/archive_stream.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace krlog::analysis {
@@ -24,37 +22,8 @@ constexpr SuffixLetter kSuffixLetters[] = {
 // An archive path with a colon is a local file, never a remote host's.
 constexpr const char* kForceLocal = "--force-local";
 
-// Starts `tar` with `arguments` writing into a pipe. Without arguments the
-// child ends at once with status 1, so the stream reads empty.
-ArchiveStream startTar(const std::optional<std::vector<std::string>>& arguments) {
-  std::vector<char*> argv;
-  if (arguments) {
-    argv.push_back(const_cast<char*>("tar"));
-    for (const std::string& argument : *arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-  }
-
-  std::fflush(stdout);  // nothing buffered may be written twice
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return {};
-  UniqueFd readEnd(fds[0]);
-  UniqueFd writeEnd(fds[1]);
-
-  pid_t child = fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    if (dup2(fds[1], STDOUT_FILENO) < 0) _exit(1);
-    if (!argv.empty()) execvp("tar", argv.data());
-    _exit(1);
-  }
-
-  std::signal(SIGCHLD, SIG_IGN);
-  writeEnd.reset();
-  UniqueFile stream(fdopen(readEnd.get(), "r"));
-  if (!stream) return {};
-  readEnd.release();
-  return ArchiveStream(std::move(stream), child);
-}
+// An empty stream, as a child that cannot run the command gives.
+ArchiveStream emptyStream() { return startTar({}); }
 
 }  // namespace
 
@@ -78,12 +47,31 @@ std::vector<std::string> tarArguments(char letter, ArchiveStreamMode mode,
   return arguments;
 }
 
-void ArchiveStream::waitForChild() {
-  if (child_ > 0) {
-    // With SIGCHLD ignored this returns once the child has ended.
-    waitpid(child_, nullptr, 0);
-    child_ = -1;
-  }
+std::optional<int> ArchiveStream::close() {
+  stream_.reset();
+  if (!child_) return std::nullopt;
+  const int status = child_->wait();
+  child_.reset();
+  return status;
+}
+
+ArchiveStream startTar(const std::vector<std::string>& arguments, int standardInput) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  UniqueFd readEnd(fds[0]);
+  UniqueFd writeEnd(fds[1]);
+  // Without arguments the child ends at once with status 1: an empty stream.
+  std::vector<std::string> argv = {"tar"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::optional<ChildProcess> child =
+      arguments.empty() ? ChildProcess::start({"false"}, standardInput, writeEnd.get())
+                        : ChildProcess::start(argv, standardInput, writeEnd.get());
+  if (!child) return {};
+  writeEnd.reset();
+  UniqueFile stream(fdopen(readEnd.get(), "r"));
+  if (!stream) return {};
+  readEnd.release();
+  return ArchiveStream(std::move(stream), std::move(child));
 }
 
 ArchiveStream openArchiveStream(std::optional<std::string_view> archivePath,
@@ -95,24 +83,22 @@ ArchiveStream openArchiveStream(std::optional<std::string_view> archivePath,
   }
   auto streamMode = static_cast<ArchiveStreamMode>(mode);
   if (streamMode == ArchiveStreamMode::member && !memberPath) return {};
-
-  std::optional<std::vector<std::string>> arguments;
-  if (std::optional<char> letter = decompressionLetter(*archivePath)) {
-    arguments = tarArguments(*letter, streamMode, *archivePath, memberPath.value_or(""));
-  }
-  return startTar(arguments);
+  std::optional<char> letter = decompressionLetter(*archivePath);
+  if (!letter) return emptyStream();
+  return startTar(tarArguments(*letter, streamMode, *archivePath, memberPath.value_or("")));
 }
 
-ArchiveStream openArchiveUnpacking(std::string_view archivePath, std::string_view folder) {
-  std::optional<std::vector<std::string>> arguments;
-  if (std::optional<char> letter = decompressionLetter(archivePath)) {
-    // The verbose listing of an unpacking run names the members exactly as the
-    // listing mode does. Owners and modes of the archive are not taken over.
-    arguments = std::vector<std::string>{std::string(1, *letter) + "xvf", std::string(archivePath),
-                                         "-C", std::string(folder), "--no-same-owner",
-                                         "--no-same-permissions", kForceLocal};
-  }
-  return startTar(arguments);
+ArchiveStream openMemberStream(int archiveFd, char letter, std::string_view memberPath) {
+  return startTar(tarArguments(letter, ArchiveStreamMode::member, "-", memberPath), archiveFd);
+}
+
+ArchiveStream openMemoryStream(const std::string& content) {
+  // fmemopen wants at least one byte of buffer; an empty member reads empty.
+  static char emptyContent[1] = {};
+  void* buffer = content.empty() ? emptyContent : const_cast<char*>(content.data());
+  UniqueFile stream(fmemopen(buffer, content.size(), "r"));
+  if (!stream && content.empty()) return emptyStream();
+  return ArchiveStream(std::move(stream), std::nullopt);
 }
 
 }  // namespace krlog::analysis

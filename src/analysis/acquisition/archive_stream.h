@@ -5,8 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/types.h>
-
+#include "analysis/acquisition/child_process.h"
 #include "analysis/acquisition/unique_handles.h"
 
 namespace krlog::analysis {
@@ -25,23 +24,32 @@ std::optional<char> decompressionLetter(std::string_view archivePath);
 std::vector<std::string> tarArguments(char letter, ArchiveStreamMode mode,
                                       std::string_view archivePath, std::string_view memberPath);
 
-// The read end of a `tar` child's standard output. Closing the stream does not
-// wait for the child: SIGCHLD is ignored, so finished children are reaped by
-// the system.
+// A stream to read: a child's standard output (the child is waited for when
+// the stream goes), or a member's content held in memory.
 class ArchiveStream {
  public:
   ArchiveStream() = default;
-  ArchiveStream(UniqueFile stream, pid_t child) : stream_(std::move(stream)), child_(child) {}
+  ArchiveStream(UniqueFile stream, std::optional<ChildProcess> child)
+      : stream_(std::move(stream)), child_(std::move(child)) {}
+  ArchiveStream(ArchiveStream&&) = default;
+  ArchiveStream& operator=(ArchiveStream&& other) noexcept {
+    close();
+    stream_ = std::move(other.stream_);
+    child_ = std::move(other.child_);
+    return *this;
+  }
+  ~ArchiveStream() { close(); }
 
   explicit operator bool() const { return stream_ != nullptr; }
   std::FILE* get() const { return stream_.get(); }
 
-  // Blocks until the child has ended (call after reading the stream's end).
-  void waitForChild();
+  // Closes the stream and waits for the child (call after reading the end);
+  // the child's status, or nothing when there was no child.
+  std::optional<int> close();
 
  private:
   UniqueFile stream_;
-  pid_t child_ = -1;
+  std::optional<ChildProcess> child_;
 };
 
 // Runs `tar` (found through the PATH, no shell) on the archive: mode `listing`
@@ -52,8 +60,16 @@ class ArchiveStream {
 ArchiveStream openArchiveStream(std::optional<std::string_view> archivePath,
                                 std::optional<std::string_view> memberPath, int mode);
 
-// One `tar` run that unpacks the whole archive below `folder` and lists every
-// member name on the stream, exactly as the listing mode does.
-ArchiveStream openArchiveUnpacking(std::string_view archivePath, std::string_view folder);
+// The same member run on an archive already open, read from its current
+// offset as `tar`'s standard input. The descriptor's open file must not be
+// read by anything else meanwhile.
+ArchiveStream openMemberStream(int archiveFd, char letter, std::string_view memberPath);
+
+// A stream on `content`, which must outlive it.
+ArchiveStream openMemoryStream(const std::string& content);
+
+// Starts `arguments` (a `tar` command line, without "tar") writing into a new
+// pipe, with `standardInput` as its input (-1: the analyser's own).
+ArchiveStream startTar(const std::vector<std::string>& arguments, int standardInput = -1);
 
 }  // namespace krlog::analysis

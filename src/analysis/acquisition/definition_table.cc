@@ -9,6 +9,7 @@
 
 #include "analysis/acquisition/line_pieces.h"
 #include "analysis/acquisition/reader_command.h"
+#include "analysis/acquisition/regular_file.h"
 #include "analysis/acquisition/stage_messages.h"
 #include "analysis/acquisition/text_fields.h"
 #include "analysis/acquisition/unique_handles.h"
@@ -128,16 +129,15 @@ void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
 
 StageOutcome loadDefinitions(AnalysisState& state) {
   state.definitions.clear();
-  std::string command = readerCommandLine(state.definitionFilePath);
-
-  UniqueFile proof(std::fopen(state.definitionFilePath.c_str(), "r"));
-  if (!proof) return programFileOpenError(state);
-  ReaderPipe reader(command);
+  UniqueFd proof = openRegularFile(state.definitionFilePath);
+  if (!proof.valid()) return programFileOpenError(state);
+  ReaderPipe reader(readerArguments(state.definitionFilePath));
   if (!reader) return programFileOpenError(state);
-  reserveForFile(fileno(proof.get()), state.definitions);
+  reserveForFile(proof.get(), state.definitions);
   proof.reset();
 
   readDefinitionTable(reader.get(), state.definitions);
+  reader.close();
   if (state.definitions.empty()) return programFileOpenError(state);
   return {};
 }

@@ -1,15 +1,18 @@
 #include "analysis/acquisition/event_archive.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include <dirent.h>
 
 #include "analysis/acquisition/archive_members.h"
+#include "analysis/acquisition/archive_pass.h"
 #include "analysis/acquisition/archive_stream.h"
 #include "analysis/acquisition/line_pieces.h"
 #include "analysis/acquisition/member_listing.h"
 #include "analysis/acquisition/pattern_match.h"
+#include "analysis/acquisition/regular_file.h"
 #include "analysis/acquisition/stage_messages.h"
 #include "analysis/acquisition/text_fields.h"
 
@@ -43,6 +46,14 @@ StageOutcome archiveMissing(const AnalysisState& state) {
            "        Please check whether there is a log data file in the log directory.\n")});
 }
 
+// A damaged, truncated, empty or foreign archive, or one that is not a
+// regular file: no result can be built from it.
+StageOutcome archiveUnreadable(const AnalysisState& state) {
+  const std::string text = std::string(kArchiveUnreadableError) + state.archivePath;
+  if (state.outputMode == OutputMode::syslog) return failure({logNumberNotice(state.logNumber, text)});
+  return failure({toStandardError(text + "\n")});
+}
+
 // The first directory entry whose name matches, in the system's order.
 std::optional<std::string> firstMatchingEntry(DIR* dir, const CompiledPattern& pattern) {
   while (dirent* entry = readdir(dir)) {
@@ -52,52 +63,69 @@ std::optional<std::string> firstMatchingEntry(DIR* dir, const CompiledPattern& p
   return std::nullopt;
 }
 
-// Lists the archive's members, unpacking them into a private folder in the
-// same `tar` run. Without a private folder each member is later read by a run
-// of its own. Nothing when the listing cannot be started.
-std::optional<MemberListing> listMembers(AnalysisState& state, const UnpackingStarted& started) {
-  std::optional<TempFolder> folder = TempFolder::create();
-  ArchiveStream stream =
-      folder ? openArchiveUnpacking(state.archivePath, folder->path())
-             : openArchiveStream(state.archivePath, std::nullopt,
-                                 static_cast<int>(ArchiveStreamMode::listing));
-  if (!stream) return std::nullopt;
+// The member paths a later stage may read: the stem's folder and each known
+// member name.
+std::vector<std::string> readableMemberPaths(const std::string& archiveStem) {
+  std::vector<std::string> paths;
+  for (std::size_t flag = 0; flag < kMemberFlagCount; ++flag) {
+    paths.push_back(archiveStem + "/" + memberNameOfFlag(flag));
+  }
+  return paths;
+}
+
+enum class ListingResult { listed, notStarted, unreadable };
+
+// Lists the archive's members in one pass that also keeps, in memory, the
+// members a later stage reads. A path with no known ending lists nothing.
+ListingResult listMembers(AnalysisState& state, const UniqueFd& archive, MemberListing& listing,
+                          const UnpackingStarted& started) {
+  MemberRuns runs(state.archivePath);
+  const std::optional<char> letter = decompressionLetter(state.archivePath);
+  if (!letter) {
+    state.archiveMembers = std::make_shared<MemberRuns>(std::move(runs));
+    if (started) started();
+    return ListingResult::listed;
+  }
+  const std::vector<std::string> paths = readableMemberPaths(state.archiveStem);
+  std::unique_ptr<ArchivePass> pass =
+      ArchivePass::start(archive.get(), *letter, TarMemberCapture(paths, kCapturedMemberLimit));
+  if (!pass) return ListingResult::notStarted;
   if (started) started();
 
   // How often each member path that a later stage may read is listed.
   std::map<std::string, int> listedCounts;
-  for (std::size_t flag = 0; flag < kMemberFlagCount; ++flag) {
-    listedCounts[state.archiveStem + "/" + memberNameOfFlag(flag)] = 0;
-  }
+  for (const std::string& path : paths) listedCounts[path] = 0;
   auto countLine = [&listedCounts](const std::string& line) {
     auto found = listedCounts.find(line);
     if (found != listedCounts.end()) ++found->second;
   };
 
-  MemberListing listing;
-  LinePieceReader reader(stream.get(), kListingLineBuffer);
+  // Whole lines are compared; one longer than every path of interest is not
+  // kept (a listing line has no bound).
+  std::size_t longestPath = 0;
+  for (const std::string& path : paths) longestPath = std::max(longestPath, path.size());
+  LinePieceReader reader(pass->listing(), kListingLineBuffer);
   std::string piece;
   std::string line;
+  bool overlong = false;
   while (reader.next(piece)) {
     addListingLine(piece, listing);
-    line += piece;
-    if (line.back() == '\n') {
-      line.pop_back();
-      countLine(line);
+    const bool ends = !piece.empty() && piece.back() == '\n';
+    if (ends) piece.pop_back();
+    if (!overlong) line += piece;
+    overlong = overlong || line.size() > longestPath;
+    if (ends) {
+      if (!overlong) countLine(line);
       line.clear();
+      overlong = false;
     }
   }
-  if (!line.empty()) countLine(line);
-  stream.waitForChild();
+  if (!line.empty() && !overlong) countLine(line);
+  if (!pass->finish()) return ListingResult::unreadable;
   finishListing(listing);
-
-  if (folder) {
-    state.archiveMembers =
-        std::make_shared<UnpackedMembers>(std::move(*folder), state.archivePath, std::move(listedCounts));
-  } else {
-    state.archiveMembers = std::make_shared<MemberRuns>(state.archivePath);
-  }
-  return listing;
+  state.archiveMembers =
+      std::make_shared<CapturedMembers>(std::move(pass->capture()), std::move(listedCounts), std::move(runs));
+  return ListingResult::listed;
 }
 
 }  // namespace
@@ -141,10 +169,19 @@ StageOutcome findEventArchive(AnalysisState& state, const UnpackingStarted& star
   state.category = std::move(fields.category);
   state.errorCode = std::move(fields.errorCode);
 
-  std::optional<MemberListing> listing = listMembers(state, started);
-  if (!listing) return failure({});
-  state.memberFlags = listing->memberFlags;
-  state.dumpNames = std::move(listing->dumpNames);
+  const UniqueFd archive = openRegularFile(state.archivePath);
+  if (!archive.valid()) return archiveUnreadable(state);
+  MemberListing listing;
+  switch (listMembers(state, archive, listing, started)) {
+    case ListingResult::notStarted:
+      return failure({});
+    case ListingResult::unreadable:
+      return archiveUnreadable(state);
+    case ListingResult::listed:
+      break;
+  }
+  state.memberFlags = listing.memberFlags;
+  state.dumpNames = std::move(listing.dumpNames);
   state.infoMemberPath = state.archiveStem + "/" + std::string(kInfoMemberName);
   return {};
 }

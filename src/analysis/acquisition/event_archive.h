@@ -27,12 +27,23 @@ struct ArchiveNameFields {
 // token 2 is the stamp, tokens 4 and 5 the category, token 6 the ErrorCode.
 ArchiveNameFields splitArchiveStem(std::string_view archiveStem);
 
-// Called once tar is listing (and unpacking) the event's archive: from then
-// on the stage can no longer end the run.
+// The largest member a pass over the archive keeps in memory: the largest
+// register dump the design's tables can use (262144 registers of 8 bytes,
+// and a table of 262144 blocks with its count), with room to spare for
+// INFO.txt. A larger member is read with a `tar` run of its own.
+inline constexpr std::size_t kCapturedMemberLimit = (std::size_t{262144} * 8) + 4096;
+
+// The error for an archive that cannot be read, followed by its path.
+inline constexpr const char* kArchiveUnreadableError = "Error : Log data file cannot be read: ";
+
+// Called once tar is listing the event's archive: from then on the stage can
+// no longer end the run, short of the archive proving unreadable.
 using UnpackingStarted = std::function<void()>;
 
 // Finds the event's archive in its data directory, takes its name apart and
-// lists its members (unpacking them once for the later stages).
+// lists its members (keeping those the later stages read). An archive that
+// is not a regular file, or that the decompressor or tar cannot read whole,
+// ends the run with kArchiveUnreadableError.
 StageOutcome findEventArchive(AnalysisState& state, const UnpackingStarted& started = {});
 
 }  // namespace krlog::analysis

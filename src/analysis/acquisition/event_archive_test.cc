@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "analysis/acquisition/archive_fixture.h"
 #include "analysis/acquisition/archive_members.h"
 #include "analysis/acquisition/archive_stream.h"
@@ -204,19 +207,19 @@ void expectSame(const Acquired& a, const Acquired& b) {
   EXPECT_EQ(a.cardInfo.busId, b.cardInfo.busId);
 }
 
-// Reads the archive once through the unpacked copy and once with a `tar` run
+// Reads the archive once through what its one pass captured and once with a `tar` run
 // per member, and returns both results.
 std::pair<Acquired, Acquired> readBothWays(const ArchiveFixture& fixture) {
   AnalysisState state = stateFor(fixture);
   EXPECT_FALSE(findEventArchive(state).endsRun());
-  EXPECT_NE(dynamic_cast<UnpackedMembers*>(state.archiveMembers.get()), nullptr);
-  Acquired unpacked = acquire(state);
+  EXPECT_NE(dynamic_cast<CapturedMembers*>(state.archiveMembers.get()), nullptr);
+  Acquired captured = acquire(state);
   state.archiveMembers = std::make_shared<MemberRuns>(state.archivePath);
   Acquired perMember = acquire(state);
-  return {unpacked, perMember};
+  return {captured, perMember};
 }
 
-TEST(UnpackedMembersTest, ReadsWhatPerMemberRunsRead) {
+TEST(CapturedMembersTest, ReadsWhatPerMemberRunsRead) {
   auto [eifTable, eifData] = dump(0x805010D0, {0x0102030405060708, 0xFF});
   auto [vrTable, vrData] = dump(0x2000, {0x4000000000000000});
   const std::string info = "KR Board Name : B1\nKR Board S/N : S1\n    Bus ID : 3b : 00.0\n";
@@ -238,69 +241,105 @@ TEST(UnpackedMembersTest, ReadsWhatPerMemberRunsRead) {
        {"-P", "--transform=s,^,/,"}},
       {"doubled slash", {{"EIF.tbl", eifTable}, {"EIF.dat", eifData}, {"INFO.txt", info}},
        {"--transform=s,/,//,"}},
+      // A dump larger than a pass keeps in memory is read with a run of its own.
+      {"oversized dump", {{"EIF.tbl", le32(1) + le32(0x805010D0) + le32(3 << 20)},
+                          {"EIF.dat", std::string(3 << 20, '\x01')}, {"INFO.txt", info}}, {}},
+      // Long names and POSIX headers are left to tar.
+      {"posix format", {{"EIF.tbl", eifTable}, {"EIF.dat", eifData}, {"INFO.txt", info}},
+       {"--format=posix"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ArchiveFixture fixture;
     fixture.pack(std::string(kStem) + ".tbz2", kStem, c.members, c.options);
-    auto [unpacked, perMember] = readBothWays(fixture);
-    expectSame(unpacked, perMember);
+    auto [captured, perMember] = readBothWays(fixture);
+    expectSame(captured, perMember);
   }
 }
 
-TEST(UnpackedMembersTest, AMemberStoredTwiceIsReadWithBothCopies) {
-  // tar delivers every copy of a member that is stored twice, one after the
-  // other; an unpacked copy would hold only the last one, so such a member is
-  // read with a run of its own.
-  ArchiveFixture fixture;
-  auto [table, first] = dump(0x3000, {0x1});
-  const std::string second = dump(0x3000, {0x2}).second;
-  fixture.writeFile(std::string("src/") + kStem + "/EIF.tbl", le32(2) + table.substr(4) + table.substr(4));
+// An archive of `table` and one EIF.dat, then a second EIF.dat appended
+// under the stored name `secondName` (relative to the stem's parent).
+void packWithSecondData(const ArchiveFixture& fixture, const std::string& table, const std::string& first,
+                        const std::string& second, const std::string& secondName) {
+  fixture.writeFile(std::string("src/") + kStem + "/EIF.tbl", table);
   fixture.writeFile(std::string("src/") + kStem + "/EIF.dat", first);
   runProgram({"tar", "cf", fixture.path("a.tar"), "-C", fixture.path("src"), std::string(kStem) + "/EIF.tbl",
               std::string(kStem) + "/EIF.dat"});
   fixture.writeFile(std::string("src/") + kStem + "/EIF.dat", second);
-  runProgram({"tar", "rf", fixture.path("a.tar"), "-C", fixture.path("src"), std::string(kStem) + "/EIF.dat"});
+  runProgram({"tar", "rf", fixture.path("a.tar"), "-C", fixture.path("src"), secondName});
   runProgram({"bzip2", fixture.path("a.tar")});
   runProgram({"mv", fixture.path("a.tar.bz2"), fixture.path(std::string(kStem) + ".tbz2")});
-
-  auto [unpacked, perMember] = readBothWays(fixture);
-  expectSame(unpacked, perMember);
-  EXPECT_EQ(unpacked.errorBits, (ErrorBitList{{0x3000, 63}, {0x3000, 62}}));
 }
 
-TEST(UnpackedMembersTest, TheCopyIsRemovedWithTheState) {
+TEST(CapturedMembersTest, AnotherSpellingOfAMemberIsLeftToTar) {
+  // "STEM/EIF.dat" and "./STEM/EIF.dat" may both be what tar delivers for the
+  // plain name; neither copy is taken from memory.
   ArchiveFixture fixture;
-  fixture.pack(std::string(kStem) + ".tbz2", kStem, {{"INFO.txt", "KR Board Name : B\n"}});
+  auto [table, first] = dump(0x3000, {0x1});
+  packWithSecondData(fixture, table, first, dump(0x3000, {0x2}).second, "./" + std::string(kStem) + "/EIF.dat");
+  auto [captured, perMember] = readBothWays(fixture);
+  expectSame(captured, perMember);
+}
+
+TEST(CapturedMembersTest, AMemberStoredTwiceIsReadWithBothCopies) {
+  // tar delivers every copy of a member that is stored twice, one after the
+  // other, so such a member is read with a run of its own.
+  ArchiveFixture fixture;
+  auto [table, first] = dump(0x3000, {0x1});
+  packWithSecondData(fixture, le32(2) + table.substr(4) + table.substr(4), first, dump(0x3000, {0x2}).second,
+                     std::string(kStem) + "/EIF.dat");
+  auto [captured, perMember] = readBothWays(fixture);
+  expectSame(captured, perMember);
+  EXPECT_EQ(captured.errorBits, (ErrorBitList{{0x3000, 63}, {0x3000, 62}}));
+}
+
+TEST(CapturedMembersTest, NothingIsWrittenToDisk) {
+  ArchiveFixture fixture;
+  ArchiveFixture scratch;
+  auto [table, data] = dump(0x805080F0, {0x1});
+  fixture.pack(std::string(kStem) + ".tbz2", kStem,
+               {{"EIF.tbl", table}, {"EIF.dat", data}, {"INFO.txt", "KR Board Name : B\n"}});
+  setenv("TMPDIR", scratch.folder.path().c_str(), 1);
   AnalysisState state = stateFor(fixture);
   ASSERT_FALSE(findEventArchive(state).endsRun());
-  auto* members = dynamic_cast<UnpackedMembers*>(state.archiveMembers.get());
-  ASSERT_NE(members, nullptr);
-  ArchiveStream info = members->open(state.infoMemberPath);
-  ASSERT_TRUE(info);
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fileno(info.get()));
-  char target[4096] = {};
-  ASSERT_GT(readlink(path, target, sizeof target - 1), 0);
-  std::string unpackedFile = target;
-  info = ArchiveStream();
-  state.archiveMembers.reset();
-  struct stat status {};
-  EXPECT_NE(stat(unpackedFile.c_str(), &status), 0) << unpackedFile;
+  acquire(state);
+  unsetenv("TMPDIR");
+  EXPECT_EQ(state.cardInfo.boardName, "B");
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.folder.path()));
 }
 
-TEST(UnpackedMembersTest, DamagedOrEmptyArchivesGiveNoMembers) {
-  for (std::string content : {std::string(), std::string("BZh91AY&SY garbage"), std::string(4096, '\0')}) {
+TEST(CapturedMembersTest, DamagedEmptyOrForeignArchivesEndTheRun) {
+  ArchiveFixture packed;
+  packed.pack("whole.tbz2", kStem, {{"INFO.txt", std::string(100000, 'x')}});
+  const std::string whole = packed.readFile("whole.tbz2");
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", std::string()},
+      {"not bzip2", std::string("plain text\n")},
+      {"bzip2 header only", std::string("BZh91AY&SY garbage")},
+      {"truncated", whole.substr(0, whole.size() / 2)},
+      {"zeros", std::string(4096, '\0')},
+  };
+  for (const auto& [name, content] : cases) {
+    SCOPED_TRACE(name);
     ArchiveFixture fixture;
     fixture.writeFile(std::string(kStem) + ".tbz2", content);
     AnalysisState state = stateFor(fixture);
-    ASSERT_FALSE(findEventArchive(state).endsRun());
-    EXPECT_TRUE(state.dumpNames.empty());
-    readRegisterDumps(state);
-    readCardInfo(state);
-    EXPECT_TRUE(state.errorBits.empty());
-    EXPECT_EQ(state.cardInfo.boardName, "0");
+    StageOutcome outcome = findEventArchive(state);
+    ASSERT_EQ(outcome.exitStatus, 1);
+    ASSERT_EQ(outcome.lines.size(), 1u);
+    EXPECT_EQ(outcome.lines[0].text, "Error : Log data file cannot be read: " + state.archivePath + "\n");
   }
+}
+
+TEST(CapturedMembersTest, AnArchiveThatIsNotARegularFileEndsTheRunAtOnce) {
+  ArchiveFixture fixture;
+  const std::string fifo = fixture.path(std::string(kStem) + ".tbz2");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  AnalysisState state = stateFor(fixture, OutputMode::syslog);
+  StageOutcome outcome = findEventArchive(state);
+  ASSERT_EQ(outcome.exitStatus, 1);
+  ASSERT_EQ(outcome.lines.size(), 1u);
+  EXPECT_EQ(outcome.lines[0].text, "LOG_NO.00012: Error : Log data file cannot be read: " + fifo);
 }
 
 }  // namespace

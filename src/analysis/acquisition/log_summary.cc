@@ -5,6 +5,7 @@
 #include "analysis/acquisition/event_archive.h"
 #include "analysis/acquisition/line_pieces.h"
 #include "analysis/acquisition/register_dump.h"
+#include "analysis/acquisition/regular_file.h"
 #include "analysis/acquisition/stage_messages.h"
 #include "analysis/acquisition/text_fields.h"
 #include "analysis/acquisition/unique_handles.h"
@@ -111,7 +112,7 @@ StageOutcome locateEvent(AnalysisState& state, std::span<const std::string> argu
 
   SummaryScan scan;
   {
-    UniqueFile summaryFile(std::fopen(state.summaryPath.c_str(), "r"));
+    UniqueFile summaryFile = openRegularStream(state.summaryPath);
     if (!summaryFile) return summaryFileMissing();
     LinePieceReader reader(summaryFile.get(), kSummaryLineBuffer);
     std::string piece;

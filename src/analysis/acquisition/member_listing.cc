@@ -1,5 +1,7 @@
 #include "analysis/acquisition/member_listing.h"
 
+#include <algorithm>
+
 #include "analysis/acquisition/text_fields.h"
 
 namespace krlog::analysis {
@@ -30,7 +32,11 @@ void addListingLine(std::string_view piece, MemberListing& listing) {
   if (!kind) return;
   if (suffix == ".tbl") {
     listing.memberFlags[tableFlag(*kind)] = true;
-    listing.dumpNames.emplace_back(kDumpKinds[*kind]);
+    // A kind read again adds nothing, so a listing that repeats kinds without
+    // end is kept to the design's 50 names; a kind not yet named is always kept.
+    const bool named = std::find(listing.dumpNames.begin(), listing.dumpNames.end(), kDumpKinds[*kind]) !=
+                       listing.dumpNames.end();
+    if (!named || listing.dumpNames.size() < kDumpNameCapacity) listing.dumpNames.emplace_back(kDumpKinds[*kind]);
   } else {
     listing.memberFlags[dataFlag(*kind)] = true;
   }

@@ -16,6 +16,8 @@ inline constexpr std::array<std::string_view, 9> kDumpKinds = {
 
 inline constexpr std::string_view kInfoMemberName = "INFO.txt";
 inline constexpr std::size_t kMemberFlagCount = 1 + 2 * kDumpKinds.size();
+// Entries of dumpNames beyond which a kind already named is not named again.
+inline constexpr std::size_t kDumpNameCapacity = 50;
 // Line buffer of the member listing: longer lines arrive in pieces.
 inline constexpr std::size_t kListingLineBuffer = 512;
 
@@ -34,7 +36,9 @@ std::optional<std::size_t> dumpKindIndex(std::string_view name);
 // What the member listing tells about an archive.
 struct MemberListing {
   std::array<bool, kMemberFlagCount> memberFlags{};
-  std::vector<std::string> dumpNames;  // kinds whose ".tbl" is listed, in listing order
+  // Kinds whose ".tbl" is listed, in listing order (repeats up to
+  // kDumpNameCapacity entries).
+  std::vector<std::string> dumpNames;
 };
 
 // Takes one piece of the listing: its second "/"-separated part is the member

@@ -69,12 +69,16 @@ TEST(ListingTest, AnIncompletePairEmptiesEveryDumpName) {
   EXPECT_TRUE(listingOf({"S/EIF.dat\n"}).dumpNames.empty());
 }
 
-TEST(ListingTest, KeepsMoreThanFiftyDumpNames) {
+TEST(ListingTest, RepeatsStopAtFiftyNamesButEveryKindIsKept) {
   MemberListing listing;
   for (int i = 0; i < 60; ++i) addListingLine("S/MCU_AT1.tbl\n", listing);
+  addListingLine("S/VR_AT1.tbl\n", listing);
   addListingLine("S/MCU_AT1.dat\n", listing);
+  addListingLine("S/VR_AT1.dat\n", listing);
   finishListing(listing);
-  EXPECT_EQ(listing.dumpNames.size(), 60u);
+  ASSERT_EQ(listing.dumpNames.size(), 51u);
+  EXPECT_EQ(listing.dumpNames[49], "MCU_AT1");
+  EXPECT_EQ(listing.dumpNames[50], "VR_AT1");
 }
 
 }  // namespace

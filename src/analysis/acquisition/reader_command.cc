@@ -1,6 +1,7 @@
 #include "analysis/acquisition/reader_command.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <new>
@@ -9,24 +10,37 @@
 
 namespace krlog::analysis {
 
-std::string readerCommandLine(std::string_view tablePath) {
+std::vector<std::string> readerArguments(std::string_view tablePath) {
   char identifier[16];
   std::snprintf(identifier, sizeof identifier, "0x%08X", static_cast<unsigned>(kTableIntegrityId));
-  std::string command = kReaderProgramPath;
-  command.append(" ").append(identifier).append(" ").append(kTableTag).append(" ").append(tablePath);
-  return command;
+  return {kReaderProgramPath, identifier, kTableTag, std::string(tablePath)};
 }
 
-ReaderPipe::ReaderPipe(const std::string& command) : pipe_(popen(command.c_str(), "r")) {
+ReaderPipe::ReaderPipe(const std::vector<std::string>& arguments) {
   constexpr std::size_t kReaderPipeSize = std::size_t{1} << 20;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  UniqueFd readEnd(fds[0]);
+  UniqueFd writeEnd(fds[1]);
+  static_cast<void>(::fcntl(readEnd.get(), F_SETPIPE_SZ, static_cast<int>(kReaderPipeSize)));
+  program_ = ChildProcess::start(arguments, -1, writeEnd.get());
+  if (!program_) return;
+  writeEnd.reset();
+  pipe_.reset(fdopen(readEnd.get(), "r"));
   if (!pipe_) return;
-  static_cast<void>(::fcntl(fileno(pipe_.get()), F_SETPIPE_SZ, static_cast<int>(kReaderPipeSize)));
+  readEnd.release();
   try {
     buffer_.resize(kReaderPipeSize);
   } catch (const std::bad_alloc&) {
     return;  // the stream keeps its own small buffer
   }
   static_cast<void>(std::setvbuf(pipe_.get(), buffer_.data(), _IOFBF, buffer_.size()));
+}
+
+void ReaderPipe::close() {
+  pipe_.reset();
+  if (program_) program_->wait();
+  program_.reset();
 }
 
 }  // namespace krlog::analysis

@@ -1,37 +1,40 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "analysis/acquisition/child_process.h"
 #include "analysis/acquisition/huge_page_allocator.h"
 #include "analysis/acquisition/unique_handles.h"
 
 namespace krlog::analysis {
 
-// The command that prints the verified content of the sealed table at
-// `tablePath`: the reader program, the integrity-check identifier, the tag and
-// the table's path, separated by blanks.
-std::string readerCommandLine(std::string_view tablePath);
+// The reader program's arguments for the sealed table at `tablePath`: the
+// program's path, the integrity-check identifier, the tag and the table's path.
+std::vector<std::string> readerArguments(std::string_view tablePath);
 
-// The reader program's output, started through the shell on a read pipe.
-// The pipe is widened to 1 MiB (64 KiB by default) and the stream reads it
-// through a 1 MiB buffer: a stream opened by popen otherwise fetches one 4 KiB
-// page per read, and a full-size table would cross in thousands of hand-overs
-// between the two processes instead of a few dozen. Both are best effort: a
-// pipe or stream that keeps its size is only slower.
+// The reader program's output, on a read pipe. The program is started without
+// a shell (its arguments are fixed paths and constants) and dies with the
+// analyser. The pipe is widened to 1 MiB (64 KiB by default) and the stream
+// reads it through a 1 MiB buffer: a full-size table would otherwise cross in
+// thousands of hand-overs between the two processes instead of a few dozen.
+// Both are best effort: a pipe or stream that keeps its size is only slower.
 class ReaderPipe {
  public:
-  explicit ReaderPipe(const std::string& command);
+  explicit ReaderPipe(const std::vector<std::string>& arguments);
 
   std::FILE* get() const { return pipe_.get(); }
   explicit operator bool() const { return pipe_ != nullptr; }
-  // Closes the pipe and waits for the command.
-  void close() { pipe_.reset(); }
+  // Closes the pipe and waits for the program.
+  void close();
 
  private:
   LargeVector<char> buffer_;  // declared first: the stream using it closes before it goes
-  UniquePipe pipe_;
+  UniqueFile pipe_;
+  std::optional<ChildProcess> program_;
 };
 
 }  // namespace krlog::analysis

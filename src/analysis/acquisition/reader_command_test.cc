@@ -7,10 +7,10 @@
 namespace krlog::analysis {
 namespace {
 
-TEST(ReaderCommandLineTest, ProgramIdentifierTagAndPath) {
-  EXPECT_EQ(readerCommandLine("/etc/opt/orv/kr3/kdm/analysis/analysis_data/def_ATT0.txt"),
-            "/opt/orv/kr3/kdm/analysis/bin/krlog_analysis_sub 0x4B523301 BID_FILE "
-            "/etc/opt/orv/kr3/kdm/analysis/analysis_data/def_ATT0.txt");
+TEST(ReaderArgumentsTest, ProgramIdentifierTagAndPath) {
+  EXPECT_EQ(readerArguments("/etc/opt/orv/kr3/kdm/analysis/analysis_data/def_ATT0.txt"),
+            (std::vector<std::string>{"/opt/orv/kr3/kdm/analysis/bin/krlog_analysis_sub", "0x4B523301",
+                                      "BID_FILE", "/etc/opt/orv/kr3/kdm/analysis/analysis_data/def_ATT0.txt"}));
 }
 
 std::string readThrough(ReaderPipe& pipe, std::size_t chunk) {
@@ -27,7 +27,7 @@ TEST(ReaderPipeTest, OutputLargerThanItsBuffersArrivesWhole) {
   std::string expected;
   for (int number = 1; number <= 300000; ++number) expected += std::to_string(number) + "\n";
   for (std::size_t chunk : {std::size_t{1000}, std::size_t{3} << 20}) {
-    ReaderPipe pipe("seq 1 300000");
+    ReaderPipe pipe({"seq", "1", "300000"});
     ASSERT_TRUE(pipe);
     EXPECT_EQ(readThrough(pipe, chunk), expected) << "read in pieces of " << chunk;
     pipe.close();
@@ -36,7 +36,7 @@ TEST(ReaderPipeTest, OutputLargerThanItsBuffersArrivesWhole) {
 }
 
 TEST(ReaderPipeTest, CommandWithoutOutputReadsEmpty) {
-  ReaderPipe pipe("true");
+  ReaderPipe pipe({"true"});
   ASSERT_TRUE(pipe);
   EXPECT_EQ(readThrough(pipe, 4096), "");
 }

@@ -137,14 +137,20 @@ void ErrorBitCollector::index(std::uint64_t key) {
 }
 
 void ErrorBitCollector::addErrorBit(std::uint32_t address, std::uint8_t bit) {
+  if (cut_) return;
   const std::uint64_t key = keyOf(address, bit);
-  if (sortedCount_ == bits_.size() &&
-      (bits_.empty() || key > keyOf(bits_.back().address, bits_.back().bit))) {
+  const bool rising = sortedCount_ == bits_.size() &&
+                      (bits_.empty() || key > keyOf(bits_.back().address, bits_.back().bit));
+  if (!rising && takenBefore(key)) return;
+  if (bits_.size() == capacity_) {
+    cut_ = true;
+    return;
+  }
+  if (rising) {
     bits_.push_back(ErrorBit{address, bit});
     ++sortedCount_;
     return;
   }
-  if (takenBefore(key)) return;
   index(key);  // before the push: the index holds the bits after the sorted ones
   bits_.push_back(ErrorBit{address, bit});
 }
@@ -174,6 +180,7 @@ void walkRegisterDump(std::FILE* table, std::FILE* data, bool eifDump, ErrorBitC
         }
       }
       forEachSetBit(registerValue(bytes), [&](std::uint8_t bit) { bits.addErrorBit(address, bit); });
+      if (bits.cut()) return;
     }
   }
 }
@@ -182,7 +189,11 @@ void readRegisterDumps(AnalysisState& state) {
   state.errorBits.clear();
   ErrorBitCollector bits;
   ArchiveMembers& members = membersOf(state);
+  std::vector<std::string_view> read;
   for (const std::string& name : state.dumpNames) {
+    if (bits.cut()) break;
+    if (std::find(read.begin(), read.end(), name) != read.end()) continue;
+    read.push_back(name);
     std::string tablePath = state.archiveStem + "/" + name + ".tbl";
     std::string dataPath = state.archiveStem + "/" + name + ".dat";
     ArchiveStream table = members.open(tablePath);
@@ -195,6 +206,7 @@ void readRegisterDumps(AnalysisState& state) {
                    dataPath.find("EIF.dat") != std::string::npos;
     walkRegisterDump(table.get(), data.get(), eifDump, bits, state.eifRegisters);
   }
+  state.errorBitsCut = bits.cut();
   state.errorBits = bits.take();
 }
 

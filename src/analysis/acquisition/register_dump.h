@@ -37,13 +37,20 @@ std::string addressText(std::uint32_t address);
 // significant first (from the last stored byte to the first).
 std::string valueText(const RegisterBytes& bytes);
 
+// The most distinct error bits an event's ErrorBitList holds.
+inline constexpr std::size_t kErrorBitCapacity = 262144;
+
 // Builds the ErrorBitList: every bit found is added, each distinct bit once, at
-// the place where it was first found. The list and its index grow with the
-// input; each addition costs constant time on average.
+// the place where it was first found, up to `capacity` distinct bits. A new
+// bit beyond that cuts the list: it and every later bit are not taken. Each
+// addition costs constant time on average.
 class ErrorBitCollector {
  public:
+  explicit ErrorBitCollector(std::size_t capacity = kErrorBitCapacity) : capacity_(capacity) {}
   void addErrorBit(std::uint32_t address, std::uint8_t bit);
   std::size_t size() const { return bits_.size(); }
+  // Whether a distinct bit came after the list was full.
+  bool cut() const { return cut_; }
   ErrorBitList take() { return std::move(bits_); }
 
  private:
@@ -52,6 +59,8 @@ class ErrorBitCollector {
   bool takenBefore(std::uint64_t key) const;
   void index(std::uint64_t key);
 
+  std::size_t capacity_;
+  bool cut_ = false;
   ErrorBitList bits_;
   // Dumps list their registers by rising address, so the bits mostly arrive
   // in rising order of their key (address * 64 + bit + 1): while they do, a
@@ -69,13 +78,15 @@ class ErrorBitCollector {
 // of the blocks' registers in order). Adds every set bit to `bits`; when
 // `eifDump` is set, fills the EIF register texts of the fixed addresses. A
 // table entry or a register that the stream delivers only in part counts as
-// not delivered; a table shorter than its 4-byte count has no entries.
+// not delivered; a table shorter than its 4-byte count has no entries. The
+// walk ends as soon as `bits` is cut.
 void walkRegisterDump(std::FILE* table, std::FILE* data, bool eifDump, ErrorBitCollector& bits,
                       std::array<EifRegister, 4>& eifRegisters);
 
 // Reads the dump pairs named in `dumpNames` from the event archive and fills
-// `errorBits` and `eifRegisters`. Never ends the run: a dump that cannot be
-// read contributes nothing.
+// `errorBits`, `errorBitsCut` and `eifRegisters`. A kind named again is read
+// once (a second reading finds nothing new); reading stops once the list is
+// cut. Never ends the run: a dump that cannot be read contributes nothing.
 void readRegisterDumps(AnalysisState& state);
 
 }  // namespace krlog::analysis

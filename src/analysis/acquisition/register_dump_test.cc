@@ -141,7 +141,33 @@ TEST(ErrorBitCollectorTest, RisingRunsAndRepeatsAgreeWithASimpleSet) {
   }
 }
 
-TEST(ErrorBitCollectorTest, KeepsEveryBitBeyondTheDesignCapacity) {
+// The list keeps its first `capacity` distinct bits in order; repeats of them
+// never cut it, a new bit beyond it does, and nothing is taken after that.
+TEST(ErrorBitCollectorTest, CutsAtItsCapacity) {
+  struct Case {
+    const char* name;
+    std::vector<ErrorBit> added;
+    ErrorBitList kept;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"exactly full", {{8, 1}, {8, 2}, {8, 3}}, {{8, 1}, {8, 2}, {8, 3}}, false},
+      {"full, then repeats", {{8, 1}, {8, 2}, {8, 3}, {8, 1}, {8, 3}}, {{8, 1}, {8, 2}, {8, 3}}, false},
+      {"one more out of order", {{8, 1}, {8, 2}, {8, 3}, {0, 9}}, {{8, 1}, {8, 2}, {8, 3}}, true},
+      {"one more rising, then an old one", {{8, 1}, {8, 2}, {8, 3}, {16, 0}, {8, 1}},
+       {{8, 1}, {8, 2}, {8, 3}}, true},
+      {"repeat before full", {{8, 5}, {0, 1}, {8, 5}, {0, 2}, {0, 3}}, {{8, 5}, {0, 1}, {0, 2}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorBitCollector collector(3);
+    for (const ErrorBit& bit : c.added) collector.addErrorBit(bit.address, bit.bit);
+    EXPECT_EQ(collector.cut(), c.cut);
+    EXPECT_EQ(collector.take(), c.kept);
+  }
+}
+
+TEST(ErrorBitCollectorTest, HoldsTheDesignCapacityByDefault) {
   ErrorBitCollector collector;
   constexpr std::uint32_t kRegisters = 5000;  // 320000 distinct bits, each added twice
   for (int pass = 0; pass < 2; ++pass) {
@@ -149,10 +175,11 @@ TEST(ErrorBitCollectorTest, KeepsEveryBitBeyondTheDesignCapacity) {
       for (std::uint8_t bit = 0; bit < 64; ++bit) collector.addErrorBit(reg * 8, bit);
     }
   }
+  EXPECT_TRUE(collector.cut());
   ErrorBitList bits = collector.take();
-  ASSERT_EQ(bits.size(), kRegisters * 64);
+  ASSERT_EQ(bits.size(), kErrorBitCapacity);
   EXPECT_EQ(bits[64], (ErrorBit{8, 0}));
-  EXPECT_EQ(bits.back(), (ErrorBit{(kRegisters - 1) * 8, 63}));
+  EXPECT_EQ(bits.back(), (ErrorBit{(262144 / 64 - 1) * 8, 63}));
 }
 
 }  // namespace

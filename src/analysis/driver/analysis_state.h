@@ -61,6 +61,7 @@ struct AnalysisState {
   std::shared_ptr<ArchiveMembers> archiveMembers;
 
   ErrorBitList errorBits;
+  bool errorBitsCut = false;  // more distinct bits were set than the list holds
   std::array<EifRegister, 4> eifRegisters{};
 
   CardInfo cardInfo;

@@ -1,14 +1,18 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include "analysis/driver/analysis_state.h"
 #include "analysis/driver/large_page_heap.h"
 #include "analysis/driver/run_driver.h"
+#include "analysis/driver/termination_signals.h"
 
 namespace {
 
@@ -16,19 +20,45 @@ using krlog::analysis::Channel;
 using krlog::analysis::OutputLine;
 using krlog::analysis::StageOutcome;
 
-// Writes the stages' lines to the process's standard streams and the system log.
+constexpr const char* kSystemLogPath = "/dev/log";
+
+// Whether a system log takes messages at `path`: a socket that accepts a
+// datagram or a stream connection, as the C library's logging tries them.
+bool systemLogAvailable(const char* path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path);
+  for (int type : {SOCK_DGRAM, SOCK_STREAM}) {
+    const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    if (connected) return true;
+  }
+  return false;
+}
+
+// Writes the stages' lines to the process's standard streams and the system
+// log, and remembers whether standard output took everything.
 class ProcessOutput : public krlog::analysis::OutcomeWriter {
  public:
-  void openSystemLog() override { openlog(nullptr, LOG_NDELAY, LOG_DAEMON); }
+  bool openSystemLog() override {
+    if (!systemLogAvailable(kSystemLogPath)) {
+      std::fprintf(stderr, "Error : system log unavailable: %s\n", kSystemLogPath);
+      return false;
+    }
+    openlog(nullptr, LOG_NDELAY, LOG_DAEMON);
+    return true;
+  }
 
   void write(const StageOutcome& outcome) override {
     for (const OutputLine& line : outcome.lines) {
       switch (line.channel) {
         case Channel::standardOutput:
-          std::fwrite(line.text.data(), 1, line.text.size(), stdout);
+          if (std::fwrite(line.text.data(), 1, line.text.size(), stdout) != line.text.size()) outputLost_ = true;
           break;
         case Channel::standardError:
-          std::fflush(stdout);
+          if (std::fflush(stdout) != 0) outputLost_ = true;
           std::fwrite(line.text.data(), 1, line.text.size(), stderr);
           break;
         case Channel::systemLog:
@@ -39,6 +69,17 @@ class ProcessOutput : public krlog::analysis::OutcomeWriter {
   }
 
   void closeSystemLog() override { closelog(); }
+
+  // Flushes and closes standard output; false when anything written to it was
+  // lost (a closed pipe, a full disk).
+  bool finishStandardOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) outputLost_ = true;
+    if (std::fclose(stdout) != 0) outputLost_ = true;
+    return !outputLost_;
+  }
+
+ private:
+  bool outputLost_ = false;
 };
 
 constexpr std::size_t kOutputBufferSize = std::size_t{1} << 16;
@@ -54,6 +95,9 @@ bool stateDumpRequested() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  krlog::analysis::endRunCleanlyOnTerminationSignals();
+  // A reader that has gone shows as a failed write, not as a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   krlog::analysis::placeHeapOnLargePages();
   // A report runs to tens of thousands of lines, written at the end in one go:
   // into a pipe or file they go out in large writes rather than 4 KiB ones.
@@ -68,6 +112,9 @@ int main(int argc, char** argv) {
     krlog::analysis::AnalysisState state;
     status = krlog::analysis::runAnalysis(state, arguments, output, {stateDumpRequested()});
   }
-  std::fflush(stdout);
+  if (!output.finishStandardOutput()) {
+    std::fputs("Error : cannot write the result to standard output\n", stderr);
+    return 1;
+  }
   return status;
 }

@@ -20,6 +20,7 @@ namespace krlog::analysis {
 namespace {
 constexpr std::string_view kSyslogArgument = "-syslog";
 constexpr int kNormalStatus = 0;
+constexpr int kFailureStatus = 1;
 
 // The table's index, or nothing when memory runs out while building it (the
 // fault code stage then builds it and ends the run as it does for any lack of
@@ -37,7 +38,7 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
                 OutcomeWriter& writer, RunOptions options) {
   state.outputMode = arguments.size() >= 2 && arguments[1] == kSyslogArgument ? OutputMode::syslog
                                                                                : OutputMode::console;
-  if (state.outputMode == OutputMode::syslog) writer.openSystemLog();
+  if (state.outputMode == OutputMode::syslog && !writer.openSystemLog()) return kFailureStatus;
   state.logArgument = arguments.empty() ? std::string() : arguments[0];
   state.summaryPath = kDefaultSummaryPath;
   state.definitionFilePath = kDefinitionFilePath;

@@ -13,7 +13,9 @@ namespace krlog::analysis {
 class OutcomeWriter {
  public:
   virtual ~OutcomeWriter() = default;
-  virtual void openSystemLog() = 0;
+  // False when no system log takes messages (the writer has said so on
+  // standard error): the run ends at once with status 1.
+  virtual bool openSystemLog() = 0;
   virtual void write(const StageOutcome& outcome) = 0;
   virtual void closeSystemLog() = 0;
 };

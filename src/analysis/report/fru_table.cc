@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "analysis/acquisition/reader_command.h"
+#include "analysis/acquisition/regular_file.h"
 #include "analysis/acquisition/stage_messages.h"
 #include "analysis/acquisition/text_fields.h"
 #include "analysis/acquisition/unique_handles.h"
@@ -87,12 +88,12 @@ StageOutcome fruTableFailure(const AnalysisState& state) {
 std::optional<FruTable> loadFruTable(const AnalysisState& state, StageOutcome& failure) {
   // The file is opened only to prove that it is there and readable; its
   // content is read through the reader program, which checks its seal.
-  UniqueFile file(std::fopen(state.fruTablePath.c_str(), "r"));
-  if (!file) {
+  UniqueFd file = openRegularFile(state.fruTablePath);
+  if (!file.valid()) {
     failure = fruTableFailure(state);
     return std::nullopt;
   }
-  ReaderPipe pipe(readerCommandLine(state.fruTablePath));
+  ReaderPipe pipe(readerArguments(state.fruTablePath));
   file.reset();
   if (!pipe) {
     failure = fruTableFailure(state);

@@ -56,6 +56,15 @@ StageOutcome writeReport(AnalysisState& state, std::optional<FruTable> table, St
     }
   }
 
+  if (state.errorBitsCut) {
+    if (console) {
+      printLine(out, "         " + std::string(kErrorBitsCutNotice) + "\n");
+      printLine(out, "\n");
+    } else {
+      sendReportMessage(state, kErrorBitsCutNotice, out);
+    }
+  }
+
   if (!console) sendCardLines(state, suspects, out);
   return outcome;
 }

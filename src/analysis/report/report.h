@@ -8,6 +8,10 @@
 
 namespace krlog::analysis {
 
+// The last note of a result whose ErrorBitList was cut at its capacity.
+inline constexpr const char* kErrorBitsCutNotice =
+    "Notice: more error bits were set than the analysis holds; only the first 262144 were analysed.";
+
 // Loads the FRU table, resolves the suspected units and produces the analysis
 // result for the run's output mode.
 StageOutcome writeReport(AnalysisState& state);

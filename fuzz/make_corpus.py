@@ -129,3 +129,25 @@ put("sealed_file", "header_only", bytes([0]) + b"KRSEAL" + struct.pack("<HHI", 1
     + struct.pack("<Q", 0) + bytes([8, 0, 0, 0]) + b"BID_FILE" + bytes(64))
 put("sealed_file", "key_text", bytes([0]) + b"KRSEAL-ED25519-PUBLIC-KEY " + b"ab" * 32 + b"\n")
 put("sealed_file", "empty_tag", bytes([3, 0]) + b"content")
+
+# tar_capture: byte 0 sets the piece size, then an uncompressed tar stream.
+import io
+import tarfile
+
+
+def tar_bytes(members, fmt=tarfile.GNU_FORMAT):
+    out = io.BytesIO()
+    with tarfile.open(fileobj=out, mode="w", format=fmt) as archive:
+        for name, data in members:
+            info = tarfile.TarInfo(name)
+            info.size = len(data)
+            archive.addfile(info, io.BytesIO(data))
+    return out.getvalue()
+
+
+plain = [("S/EIF.tbl", table([(0x805080F0, 16)])), ("S/EIF.dat", values([1, 2])), ("S/INFO.txt", b"KR Board Name : B\n")]
+put("tar_capture", "plain", bytes([7]) + tar_bytes(plain))
+put("tar_capture", "posix", bytes([13]) + tar_bytes(plain, tarfile.PAX_FORMAT))
+put("tar_capture", "twice", bytes([1]) + tar_bytes(plain + [("S/EIF.dat", values([3]))]))
+put("tar_capture", "other_spelling", bytes([5]) + tar_bytes(plain + [("./S/INFO.txt", b"x")]))
+put("tar_capture", "cut", bytes([9]) + tar_bytes(plain)[:1300])

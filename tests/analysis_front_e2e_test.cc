@@ -50,17 +50,6 @@ struct Host {
 };
 
 // The "state: " facts of a run, keyed by their first word.
-std::string fact(const RunResult& result, const std::string& key) {
-  const std::string prefix = "state: " + key + " ";
-  std::size_t at = result.err.find(prefix);
-  if (at == std::string::npos) {
-    std::string bare = "state: " + key + "\n";
-    return result.err.find(bare) == std::string::npos ? "<missing>" : "";
-  }
-  at += prefix.size();
-  return result.err.substr(at, result.err.find('\n', at) - at);
-}
-
 // Standard error less the state account and the signature library's own
 // notes: what the analyser itself reported.
 std::string messages(const RunResult& result) {
@@ -94,24 +83,24 @@ TEST(AnalysisFrontEndToEnd, NormalEventIsAcquiredWhole) {
   ASSERT_EQ(result.status, 0) << result;
   EXPECT_EQ(messages(result), "") << result;
   EXPECT_TRUE(result.syslog.empty()) << result;
-  EXPECT_EQ(fact(result, "definitions"), "2");
-  EXPECT_EQ(fact(result, "logNumber"), "00012");
-  EXPECT_EQ(fact(result, "cardNumber"), "0");
-  EXPECT_EQ(fact(result, "archivePath"),
+  EXPECT_EQ(stateFact(result, "definitions"), "2");
+  EXPECT_EQ(stateFact(result, "logNumber"), "00012");
+  EXPECT_EQ(stateFact(result, "cardNumber"), "0");
+  EXPECT_EQ(stateFact(result, "archivePath"),
             std::string(kLogDirectory) + "/KR0_261216080421_00012_ERR_CORE_03.tbz2");
-  EXPECT_EQ(fact(result, "eventStamp"), "261216080421");
-  EXPECT_EQ(fact(result, "category"), "ERR_CORE");
-  EXPECT_EQ(fact(result, "errorCode"), "03");
-  EXPECT_EQ(fact(result, "dumpNames"), "MCU_AT1 EIF");
+  EXPECT_EQ(stateFact(result, "eventStamp"), "261216080421");
+  EXPECT_EQ(stateFact(result, "category"), "ERR_CORE");
+  EXPECT_EQ(stateFact(result, "errorCode"), "03");
+  EXPECT_EQ(stateFact(result, "dumpNames"), "MCU_AT1 EIF");
   // Bits count from the most significant end, in order of first appearance.
-  EXPECT_EQ(fact(result, "errorBits"), "6 00001000:5 00001000:63 805080F0:0 805080F0:63 805080F8:7 805010D8:60");
+  EXPECT_EQ(stateFact(result, "errorBits"), "6 00001000:5 00001000:63 805080F0:0 805080F0:63 805080F8:7 805010D8:60");
   EXPECT_NE(result.err.find("state: eif 805080F0 8000000000000001\n"), std::string::npos) << result;
   EXPECT_NE(result.err.find("state: eif 805080F8 0100000000000000\n"), std::string::npos) << result;
   EXPECT_NE(result.err.find("state: eif  \n"), std::string::npos) << result;  // 805010D0 not dumped
   EXPECT_NE(result.err.find("state: eif 805010D8 0000000000000008\n"), std::string::npos) << result;
-  EXPECT_EQ(fact(result, "boardName"), "KR3-BOARD-A");
-  EXPECT_EQ(fact(result, "boardSerial"), "SN0001");
-  EXPECT_EQ(fact(result, "busId"), "3b : 00.0");
+  EXPECT_EQ(stateFact(result, "boardName"), "KR3-BOARD-A");
+  EXPECT_EQ(stateFact(result, "boardSerial"), "SN0001");
+  EXPECT_EQ(stateFact(result, "busId"), "3b : 00.0");
   // The unpacked copy of the archive is gone.
   EXPECT_TRUE(std::filesystem::is_empty(host.stage.hostPath("/var/opt/orv/tmp")));
 
@@ -139,8 +128,8 @@ TEST(AnalysisFrontEndToEnd, SyslogModeLogsUnderTheProgramName) {
   RunResult found = host.analyse({"12", "-syslog"});
   EXPECT_EQ(found.status, 0) << found;
   EXPECT_EQ(messages(found), "") << found;
-  EXPECT_EQ(fact(found, "boardName"), "BOARDA");
-  EXPECT_EQ(fact(found, "errorBits"), "0");
+  EXPECT_EQ(stateFact(found, "boardName"), "BOARDA");
+  EXPECT_EQ(stateFact(found, "errorBits"), "0");
 }
 
 struct ErrorCase {
@@ -276,10 +265,10 @@ TEST(AnalysisFrontEndToEnd, SummaryLookupPaddingCommentsAndRepeats) {
   for (std::string number : {"7", "07", "007", "0007", "00007"}) {
     RunResult result = host.analyse({number});
     EXPECT_EQ(result.status, 0) << number << result;
-    EXPECT_EQ(fact(result, "logNumber"), "00007");
-    EXPECT_EQ(fact(result, "cardNumber"), "7");  // the last matching line, though it is short
-    EXPECT_EQ(fact(result, "status"), "ST=0000");
-    EXPECT_EQ(fact(result, "dataDirectory"), kLogDirectory);
+    EXPECT_EQ(stateFact(result, "logNumber"), "00007");
+    EXPECT_EQ(stateFact(result, "cardNumber"), "7");  // the last matching line, though it is short
+    EXPECT_EQ(stateFact(result, "status"), "ST=0000");
+    EXPECT_EQ(stateFact(result, "dataDirectory"), kLogDirectory);
   }
 }
 
@@ -294,8 +283,8 @@ TEST(AnalysisFrontEndToEnd, DirectoryArgumentHoldsSummaryAndArchive) {
   host.stage.writeEventArchive(directory, EventFixture{host.event, {}}.addDump("VR_AT1", dump));
   RunResult result = host.analyse({"12", directory});
   ASSERT_EQ(result.status, 0) << result;
-  EXPECT_EQ(fact(result, "dataDirectory"), directory);
-  EXPECT_EQ(fact(result, "errorBits"), "1 00002000:1");
+  EXPECT_EQ(stateFact(result, "dataDirectory"), directory);
+  EXPECT_EQ(stateFact(result, "errorBits"), "1 00002000:1");
 }
 
 TEST(AnalysisFrontEndToEnd, ArchiveNamesAndMembers) {
@@ -331,10 +320,10 @@ TEST(AnalysisFrontEndToEnd, ArchiveNamesAndMembers) {
     host.writeSummaryFor(name);
     RunResult result = host.analyse({"12"});
     ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(fact(result, "category"), c.expectCategory);
-    EXPECT_EQ(fact(result, "errorCode"), c.expectCode);
-    EXPECT_EQ(fact(result, "boardName"), c.expectBoard);
-    std::string bits = fact(result, "errorBits");
+    EXPECT_EQ(stateFact(result, "category"), c.expectCategory);
+    EXPECT_EQ(stateFact(result, "errorCode"), c.expectCode);
+    EXPECT_EQ(stateFact(result, "boardName"), c.expectBoard);
+    std::string bits = stateFact(result, "errorBits");
     EXPECT_EQ(bits.substr(0, bits.find(' ')), c.expectBits.substr(0, c.expectBits.find(' '))) << bits;
   }
 }
@@ -358,8 +347,8 @@ TEST(AnalysisFrontEndToEnd, DamagedInputNeverCrashes) {
   host.stage.writeEventArchive(kLogDirectory, truncated);
   RunResult result = host.analyse({"12"});
   EXPECT_EQ(result.status, 0) << result;
-  EXPECT_EQ(fact(result, "errorBits"), "0");
-  EXPECT_EQ(fact(result, "boardName"), "0");  // the key line arrived in pieces
+  EXPECT_EQ(stateFact(result, "errorBits"), "0");
+  EXPECT_EQ(stateFact(result, "boardName"), "0");  // the key line arrived in pieces
 }
 
 }  // namespace

@@ -233,15 +233,6 @@ struct AnalyserHost {
   }
 };
 
-// The value of a "state: KEY VALUE" line of a test build's account.
-std::string fact(const RunResult& result, const std::string& key) {
-  const std::string prefix = "state: " + key + " ";
-  std::size_t at = result.err.find(prefix);
-  if (at == std::string::npos) return "<missing>";
-  at += prefix.size();
-  return result.err.substr(at, result.err.find('\n', at) - at);
-}
-
 TEST(AnalyserOverFailingTar, ATarKilledPartWayEndsTheRunWithoutAResult) {
   KRLOG_SKIP_WITHOUT_NAMESPACES();
   AnalyserHost host;
@@ -259,7 +250,7 @@ TEST(AnalyserOverFailingTar, ATarKilledPartWayEndsTheRunWithoutAResult) {
             std::string::npos)
       << r;
   EXPECT_EQ(r.out, "") << r;
-  EXPECT_EQ(fact(r, "errorBits"), "<missing>") << r;
+  EXPECT_EQ(stateFact(r, "errorBits"), "<missing>") << r;
   EXPECT_TRUE(fs::is_empty(host.stage.hostPath("/var/opt/orv/tmp"))) << r;
 }
 
@@ -279,7 +270,7 @@ TEST(AnalyserOverFailingTar, GarbageFromTarIsReadAsANameListAndNothingMore) {
   EXPECT_FALSE(r.timedOut) << r;
   EXPECT_EQ(r.status, 0) << r;
   // The listing is taken as tar gave it: EIF.tbl twice, EIF.dat once.
-  EXPECT_EQ(fact(r, "memberFlags"), "0100000000100000000") << r;
+  EXPECT_EQ(stateFact(r, "memberFlags"), "0100000000100000000") << r;
   EXPECT_NE(r.err.find("state: dumpNames EIF EIF\n"), std::string::npos) << r;
 }
 
@@ -304,7 +295,7 @@ TEST(AnalyserOverPartialReader, LinesCutShortAreNotTakenAsDefinitions) {
 
   RunResult r = host.analyse();
   EXPECT_EQ(r.signal, 0) << r;
-  EXPECT_EQ(fact(r, "definitions"), "1") << r;
+  EXPECT_EQ(stateFact(r, "definitions"), "1") << r;
 }
 
 TEST(AnalyserOverVanishingTable, ATableGoneBetweenTheCheckAndTheReadEndsTheRun) {

@@ -102,6 +102,17 @@ RunResult run(const Stage& stage, const std::vector<std::string>& argv, const Ru
   return detail::runChild(setup);
 }
 
+std::string stateFact(const RunResult& result, const std::string& key) {
+  const std::string prefix = "state: " + key + " ";
+  std::size_t at = result.err.find(prefix);
+  if (at == std::string::npos) {
+    const std::string bare = "state: " + key + "\n";
+    return result.err.find(bare) == std::string::npos ? "<missing>" : "";
+  }
+  at += prefix.size();
+  return result.err.substr(at, result.err.find('\n', at) - at);
+}
+
 std::vector<std::string> RunResult::syslogTexts() const {
   std::vector<std::string> texts;
   for (const std::string& datagram : syslog) texts.push_back(parseSyslogDatagram(datagram).text);

@@ -148,6 +148,11 @@ struct RunResult {
   // Message texts of the syslog datagrams, header removed.
   std::vector<std::string> syslogTexts() const;
 };
+// The value of a "state: KEY VALUE" line of a test build's account of the
+// analyser's state (KRLOG_DEBUG_STATE): "" for a bare "state: KEY" line,
+// "<missing>" when there is no such line.
+std::string stateFact(const RunResult& result, const std::string& key);
+
 // Prints status, signal, stdout, stderr and syslog, for failure messages.
 std::ostream& operator<<(std::ostream& os, const RunResult& result);
 

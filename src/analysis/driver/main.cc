@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <syslog.h>
@@ -55,7 +56,9 @@ class ProcessOutput : public krlog::analysis::OutcomeWriter {
     for (const OutputLine& line : outcome.lines) {
       switch (line.channel) {
         case Channel::standardOutput:
-          if (std::fwrite(line.text.data(), 1, line.text.size(), stdout) != line.text.size()) outputLost_ = true;
+          if (std::fwrite(line.text.data(), 1, line.text.size(), stdout) != line.text.size() || !stdoutOpen_) {
+            outputLost_ = true;
+          }
           break;
         case Channel::standardError:
           if (std::fflush(stdout) != 0) outputLost_ = true;
@@ -70,6 +73,18 @@ class ProcessOutput : public krlog::analysis::OutcomeWriter {
 
   void closeSystemLog() override { closelog(); }
 
+  // A standard stream the analyser was started without is held open on
+  // /dev/null, so that no file or pipe of the run takes its number; what was
+  // meant for a missing standard output is lost.
+  void holdStandardStreams() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      if (::fcntl(fd, F_GETFD) >= 0) continue;
+      if (fd == STDOUT_FILENO) stdoutOpen_ = false;
+      const int held = ::open("/dev/null", O_RDWR);
+      if (held >= 0 && held != fd) ::close(held);
+    }
+  }
+
   // Flushes and closes standard output; false when anything written to it was
   // lost (a closed pipe, a full disk).
   bool finishStandardOutput() {
@@ -80,6 +95,7 @@ class ProcessOutput : public krlog::analysis::OutcomeWriter {
 
  private:
   bool outputLost_ = false;
+  bool stdoutOpen_ = true;
 };
 
 constexpr std::size_t kOutputBufferSize = std::size_t{1} << 16;
@@ -95,6 +111,8 @@ bool stateDumpRequested() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ProcessOutput output;
+  output.holdStandardStreams();
   krlog::analysis::endRunCleanlyOnTerminationSignals();
   // A reader that has gone shows as a failed write, not as a silent death.
   std::signal(SIGPIPE, SIG_IGN);
@@ -106,7 +124,6 @@ int main(int argc, char** argv) {
   static char outputBuffer[kOutputBufferSize];
   if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  ProcessOutput output;
   int status;
   {
     krlog::analysis::AnalysisState state;

@@ -197,10 +197,10 @@ TEST(SealToolOnFullDisk, FailsAndLeavesNeitherOutputNorTemporaryFile) {
 }
 
 // ---------------------------------------------------------------------------
-// The analyser over a `tar` that fails, and over a reader program that prints
-// only part of a table. Errors of `tar` are not detected by design: the
-// analyser goes on with what the stream gave, which must never be more than
-// the listing named.
+// The analyser over a full disk, a `tar` that fails, and a reader program
+// that prints only part of a table. A listing `tar` that fails ends the run
+// without a result; what the stream of a member run gives is taken as it is,
+// and never more than the listing named.
 
 constexpr const char* kDefinitions =
     "D@AVSP_SUMMARY@1@0@0@805080F0@0@x@summary bit\n"
@@ -232,6 +232,21 @@ struct AnalyserHost {
                 .binds = std::move(binds)});
   }
 };
+
+TEST(AnalyserOnFullDisk, GivesTheResultItGivesWithRoomToSpare) {
+  SKIP_WITHOUT_SMALL_DISKS();
+  AnalyserHost host;
+  const RunResult expected = host.analyse();
+  ASSERT_EQ(expected.status, 0) << expected;
+  SmallDisk disk(host.stage.root() / "small-disk", 1);
+  ASSERT_TRUE(disk.mounted()) << std::strerror(errno);
+  ASSERT_FALSE(disk.putFile("fill", std::string(2 * kPage, 'x')));  // the disk is full
+
+  const RunResult r = host.analyse({{disk.folder().string(), "/var/opt/orv/tmp"}});
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, expected.out);
+  EXPECT_EQ(disk.names(), std::vector<std::string>{"fill"});
+}
 
 TEST(AnalyserOverFailingTar, ATarKilledPartWayEndsTheRunWithoutAResult) {
   KRLOG_SKIP_WITHOUT_NAMESPACES();

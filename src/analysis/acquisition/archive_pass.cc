@@ -94,16 +94,16 @@ void ArchivePass::pump(UniqueFd decompressed, UniqueFd tarInput) {
 
 bool ArchivePass::finish() {
   listing_.reset();
-  const bool decompressed = exitedCleanly(decompressor_->wait());
+  const bool decompressed = exitedCleanly(decompressor_.wait());
   if (pump_.joinable()) pump_.join();
-  const bool listed = exitedCleanly(tar_->wait());
+  const bool listed = exitedCleanly(tar_.wait());
   return decompressed && listed;
 }
 
 ArchivePass::~ArchivePass() {
   listing_.reset();
-  if (decompressor_) decompressor_->kill();
-  if (tar_) tar_->kill();
+  decompressor_.kill();
+  tar_.kill();
   if (pump_.joinable()) pump_.join();
 }
 

@@ -44,8 +44,8 @@ class ArchivePass {
   void pump(UniqueFd decompressed, UniqueFd tarInput);
 
   TarMemberCapture capture_;
-  std::optional<ChildProcess> decompressor_;
-  std::optional<ChildProcess> tar_;
+  ChildProcess decompressor_;
+  ChildProcess tar_;
   UniqueFile listing_;
   std::thread pump_;
 };

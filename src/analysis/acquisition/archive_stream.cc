@@ -50,9 +50,7 @@ std::vector<std::string> tarArguments(char letter, ArchiveStreamMode mode,
 std::optional<int> ArchiveStream::close() {
   stream_.reset();
   if (!child_) return std::nullopt;
-  const int status = child_->wait();
-  child_.reset();
-  return status;
+  return child_.wait();
 }
 
 ArchiveStream startTar(const std::vector<std::string>& arguments, int standardInput) {
@@ -63,7 +61,7 @@ ArchiveStream startTar(const std::vector<std::string>& arguments, int standardIn
   // Without arguments the child ends at once with status 1: an empty stream.
   std::vector<std::string> argv = {"tar"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::optional<ChildProcess> child =
+  ChildProcess child =
       arguments.empty() ? ChildProcess::start({"false"}, standardInput, writeEnd.get())
                         : ChildProcess::start(argv, standardInput, writeEnd.get());
   if (!child) return {};
@@ -98,7 +96,7 @@ ArchiveStream openMemoryStream(const std::string& content) {
   void* buffer = content.empty() ? emptyContent : const_cast<char*>(content.data());
   UniqueFile stream(fmemopen(buffer, content.size(), "r"));
   if (!stream && content.empty()) return emptyStream();
-  return ArchiveStream(std::move(stream), std::nullopt);
+  return ArchiveStream(std::move(stream));
 }
 
 }  // namespace krlog::analysis

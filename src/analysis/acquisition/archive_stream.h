@@ -29,8 +29,8 @@ std::vector<std::string> tarArguments(char letter, ArchiveStreamMode mode,
 class ArchiveStream {
  public:
   ArchiveStream() = default;
-  ArchiveStream(UniqueFile stream, std::optional<ChildProcess> child)
-      : stream_(std::move(stream)), child_(std::move(child)) {}
+  explicit ArchiveStream(UniqueFile stream) : stream_(std::move(stream)) {}
+  ArchiveStream(UniqueFile stream, ChildProcess child) : stream_(std::move(stream)), child_(std::move(child)) {}
   ArchiveStream(ArchiveStream&&) = default;
   ArchiveStream& operator=(ArchiveStream&& other) noexcept {
     close();
@@ -49,7 +49,7 @@ class ArchiveStream {
 
  private:
   UniqueFile stream_;
-  std::optional<ChildProcess> child_;
+  ChildProcess child_;
 };
 
 // Runs `tar` (found through the PATH, no shell) on the archive: mode `listing`

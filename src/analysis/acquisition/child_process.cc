@@ -43,9 +43,8 @@ RunningChildren& runningChildren() {
 
 }  // namespace
 
-std::optional<ChildProcess> ChildProcess::start(const std::vector<std::string>& argv, int standardInput,
-                                                int standardOutput) {
-  if (argv.empty()) return std::nullopt;
+ChildProcess ChildProcess::start(const std::vector<std::string>& argv, int standardInput, int standardOutput) {
+  if (argv.empty()) return {};
   std::vector<char*> words;
   for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
   words.push_back(nullptr);
@@ -56,7 +55,7 @@ std::optional<ChildProcess> ChildProcess::start(const std::vector<std::string>& 
   std::lock_guard<std::mutex> guard(children.lock);
   children.pids.reserve(children.pids.size() + 1);
   const pid_t pid = fork();
-  if (pid < 0) return std::nullopt;
+  if (pid < 0) return {};
   if (pid == 0) becomeProgram(analyser, words.data(), standardInput, standardOutput);
   children.pids.push_back(pid);
   return ChildProcess(pid);

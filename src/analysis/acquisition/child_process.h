@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,16 @@ namespace krlog::analysis {
 // dies. Killed and reaped when the object goes without having been waited for.
 class ChildProcess {
  public:
+  // No process.
+  ChildProcess() = default;
   // Runs `argv[0]`, found through the PATH unless it holds a "/". A
   // descriptor of -1 leaves that standard stream as the analyser's own.
-  // Nothing when the process cannot be started.
-  static std::optional<ChildProcess> start(const std::vector<std::string>& argv, int standardInput = -1,
-                                           int standardOutput = -1);
+  // No process when it cannot be started.
+  static ChildProcess start(const std::vector<std::string>& argv, int standardInput = -1,
+                            int standardOutput = -1);
+
+  // Whether there is a process that has not been waited for.
+  explicit operator bool() const { return pid_ >= 0; }
 
   ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
   ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -26,7 +30,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
 
-  // Waits for the end and gives the status as waitpid reports it.
+  // Waits for the end and gives the status as waitpid reports it (-1
+  // without a process).
   int wait();
   // Ends it at once (SIGKILL) and reaps it.
   void kill();

@@ -39,8 +39,7 @@ ReaderPipe::ReaderPipe(const std::vector<std::string>& arguments) {
 
 void ReaderPipe::close() {
   pipe_.reset();
-  if (program_) program_->wait();
-  program_.reset();
+  program_.wait();
 }
 
 }  // namespace krlog::analysis

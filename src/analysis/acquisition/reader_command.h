@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +33,7 @@ class ReaderPipe {
  private:
   LargeVector<char> buffer_;  // declared first: the stream using it closes before it goes
   UniqueFile pipe_;
-  std::optional<ChildProcess> program_;
+  ChildProcess program_;
 };
 
 }  // namespace krlog::analysis

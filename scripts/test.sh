@@ -2,6 +2,9 @@
 # Builds the project and runs the whole test suite with CTest.
 #   scripts/test.sh             normal build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# The last lines say how many tests were skipped and why. End-to-end tests skip
+# where they cannot run (not root, no mount namespaces); with
+# KRLOG_FAIL_ON_E2E_SKIP=1 (as in CI) such a skip fails the run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -13,8 +16,55 @@ if [ "${1:-}" = "--sanitize" ]; then
   flags+=(-DKRLOG_SANITIZE=ON -DKRLOG_BUILD_BENCH=OFF)
 fi
 
+# The first words of every end-to-end skip message (KRLOG_E2E_SKIP_PREFIX in
+# tests/testbench/testbench.h).
+e2e_skip_prefix="end-to-end test not run: "
+
+# Reads CTest's log of the last run and prints the number of skipped tests,
+# then each distinct reason (the first line of GoogleTest's skip message) with
+# its count, most frequent first. Its own last line, "e2e N", gives the number
+# of end-to-end skips for the caller and is not shown.
+summarise_skips() {
+  awk -v e2e_prefix="$e2e_skip_prefix" '
+    /^[0-9]+\/[0-9]+ Testing: / { split($1, position, "/"); total = position[2]; next }
+    reason_follows {
+      reason_follows = 0
+      reason = $0 == "" ? "(no reason given)" : $0
+      count[reason]++
+      skipped++
+      if (index(reason, e2e_prefix) == 1) e2e++
+      next
+    }
+    /:[0-9]+: Skipped$|^unknown file: Skipped$/ { reason_follows = 1 }
+    END {
+      if (skipped == 0) {
+        printf "0 of %d tests skipped.\n", total
+      } else {
+        printf "%d of %d tests skipped:\n", skipped, total
+        fflush()
+        command = "sort -k1,1nr -k2"
+        for (reason in count) printf "%7d  %s\n", count[reason], reason | command
+        close(command)
+      }
+      printf "e2e %d\n", e2e
+    }' "$1"
+}
+
 cmake -S "$here" -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=$?
+
+log="$build/Testing/Temporary/LastTest.log"
+[ -f "$log" ] || { echo "test.sh: no test log at $log" >&2; exit 1; }
+summary=$(summarise_skips "$log")
+e2e_skipped=${summary##*e2e }
+if [ "${KRLOG_FAIL_ON_E2E_SKIP:-0}" = 1 ] && [ "$e2e_skipped" -gt 0 ]; then
+  echo "test.sh: $e2e_skipped end-to-end tests skipped; they must run here (as root, with mount namespaces)" >&2
+  [ "$status" -ne 0 ] || status=1
+fi
+echo
+echo "${summary%$'\n'e2e *}"
+exit "$status"

@@ -93,7 +93,8 @@ class SmallDisk {
 #define SKIP_WITHOUT_SMALL_DISKS()                                                     \
   do {                                                                                 \
     KRLOG_SKIP_WITHOUT_NAMESPACES();                                                   \
-    if (const std::string why = enterPrivateMountNamespace(); !why.empty()) GTEST_SKIP() << why; \
+    if (const std::string why = enterPrivateMountNamespace(); !why.empty())            \
+      GTEST_SKIP() << KRLOG_E2E_SKIP_PREFIX << why;                                    \
   } while (0)
 
 // A row of the logged card, as long as the recorder's rows, for filling logs.

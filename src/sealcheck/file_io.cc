@@ -16,6 +16,44 @@ constexpr std::size_t kFirstReadCapacity = std::size_t{64} << 10;
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
+FileBytes refused(Refusal refusal, int sysError = 0) {
+  FileBytes file;
+  file.refusal = refusal;
+  file.sysError = sysError;
+  return file;
+}
+
+// Reads `fd` to its end. A regular file's size is known up front; one byte
+// more tells whether it grew while being read. Other files grow the buffer as
+// they are read. Reading stops one byte past the limit: enough to know it was
+// passed.
+FileBytes readOpenFile(int fd, const struct stat& info, std::size_t limit) {
+  std::size_t wanted = kFirstReadCapacity;
+  if (S_ISREG(info.st_mode)) {
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    if (fileSize > limit) return refused(Refusal::fileTooLarge);
+    wanted = static_cast<std::size_t>(fileSize) + 1;
+  }
+  const std::size_t readLimit = limit + 1;
+  FileBytes file;
+  if (!file.buffer.reserve(std::min(wanted, readLimit))) return refused(Refusal::outOfMemory);
+  for (;;) {
+    const std::size_t room = std::min(file.buffer.capacity(), readLimit);
+    if (file.size == room) {
+      if (room == readLimit) return refused(Refusal::fileTooLarge);
+      if (!file.buffer.reserve(std::min(room * 2, readLimit))) return refused(Refusal::outOfMemory);
+      continue;
+    }
+    const ssize_t got = ::read(fd, file.buffer.data() + file.size, room - file.size);
+    if (got == 0) return file;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return refused(Refusal::fileUnreadable, errno);
+    }
+    file.size += static_cast<std::size_t>(got);
+  }
+}
+
 }  // namespace
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
@@ -80,48 +118,37 @@ bool ByteBuffer::reserve(std::size_t capacity) {
 }
 
 FileBytes readWholeFile(const char* path, std::size_t limit) {
-  FileBytes file;
-  const auto refuse = [&file](Refusal refusal, int sysError) {
-    file.refusal = refusal;
-    file.sysError = sysError;
-    file.buffer.release();
-    file.size = 0;
-    return std::move(file);
-  };
   UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return errno == ENOENT ? refused(Refusal::fileMissing) : refused(Refusal::fileUnreadable, errno);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return refused(Refusal::fileUnreadable, errno);
+  if (S_ISDIR(info.st_mode)) return refused(Refusal::fileUnreadable, EISDIR);
+  return readOpenFile(fd.get(), info, limit);
+}
+
+FileBytes readRegularFile(const char* path, std::size_t limit) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, and that of a
+  // terminal may too; with it the open returns at once and fstat decides.
+  UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) {
-    return errno == ENOENT ? refuse(Refusal::fileMissing, 0) : refuse(Refusal::fileUnreadable, errno);
+    switch (errno) {
+      case ENOENT:
+        return refused(Refusal::fileMissing);
+      case ENXIO:  // a socket, or a device without a driver
+        return refused(Refusal::notRegularFile);
+      default:
+        return refused(Refusal::fileUnreadable, errno);
+    }
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return refuse(Refusal::fileUnreadable, errno);
-  if (S_ISDIR(info.st_mode)) return refuse(Refusal::fileUnreadable, EISDIR);
-  // A regular file's size is known up front; one byte more tells whether it
-  // grew while being read. Other files grow the buffer as they are read.
-  std::size_t wanted = kFirstReadCapacity;
-  if (S_ISREG(info.st_mode)) {
-    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
-    if (fileSize > limit) return refuse(Refusal::fileTooLarge, 0);
-    wanted = static_cast<std::size_t>(fileSize) + 1;
+  if (::fstat(fd.get(), &info) != 0) return refused(Refusal::fileUnreadable, errno);
+  if (S_ISDIR(info.st_mode)) return refused(Refusal::fileUnreadable, EISDIR);
+  if (!S_ISREG(info.st_mode)) return refused(Refusal::notRegularFile);
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return refused(Refusal::fileUnreadable, errno);
   }
-  // Reading stops one byte past the limit: enough to know it was passed.
-  const std::size_t readLimit = limit + 1;
-  if (!file.buffer.reserve(std::min(wanted, readLimit))) return refuse(Refusal::outOfMemory, 0);
-  for (;;) {
-    const std::size_t room = std::min(file.buffer.capacity(), readLimit);
-    if (file.size == room) {
-      if (room == readLimit) return refuse(Refusal::fileTooLarge, 0);
-      if (!file.buffer.reserve(std::min(room * 2, readLimit))) return refuse(Refusal::outOfMemory, 0);
-      continue;
-    }
-    const ssize_t got = ::read(fd.get(), file.buffer.data() + file.size, room - file.size);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return refuse(Refusal::fileUnreadable, errno);
-    }
-    file.size += static_cast<std::size_t>(got);
-  }
-  return file;
+  return readOpenFile(fd.get(), info, limit);
 }
 
 int writeAll(int fd, std::span<const std::uint8_t> bytes) {

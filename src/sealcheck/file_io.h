@@ -73,8 +73,14 @@ struct FileBytes {
 };
 
 // Reads the whole file at `path` into memory. Files longer than `limit`
-// bytes are refused with fileTooLarge without being read to the end.
+// bytes are refused with fileTooLarge without being read to the end. Pipes
+// and devices are read until their end or the limit.
 FileBytes readWholeFile(const char* path, std::size_t limit);
+
+// As readWholeFile, for a regular file (or a link to one) only. A FIFO, a
+// device or a socket is refused with notRegularFile at once: it is neither
+// waited for nor read. A directory is unreadable (EISDIR).
+FileBytes readRegularFile(const char* path, std::size_t limit);
 
 // Writes all of `bytes` to `fd` in large pieces, going on after short writes
 // and interrupted calls. Returns 0, or the errno of the failed write.

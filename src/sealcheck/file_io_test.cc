@@ -1,7 +1,14 @@
 #include "sealcheck/file_io.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -10,25 +17,41 @@
 namespace krlog::sealcheck {
 namespace {
 
-TEST(ReadWholeFile, ReadsTheExactBytes) {
+using FileReader = FileBytes (*)(const char* path, std::size_t limit);
+
+// What both readers do with regular files, links to them and folders.
+class ReadFileTest : public ::testing::TestWithParam<FileReader> {};
+
+TEST_P(ReadFileTest, ReadsTheExactBytesAlsoThroughALink) {
   TempDir dir;
   const std::string content("line one\n\0line two\n", 19);
-  const FileBytes file = readWholeFile(dir.write("t", content).c_str(), 1024);
-  ASSERT_EQ(file.refusal, Refusal::none);
-  EXPECT_EQ(bytesText(file.bytes()), content);
+  const std::string target = dir.write("t", content);
+  ASSERT_EQ(::symlink(target.c_str(), dir.file("link").c_str()), 0);
+  for (const std::string& path : {target, dir.file("link")}) {
+    const FileBytes file = GetParam()(path.c_str(), 1024);
+    ASSERT_EQ(file.refusal, Refusal::none) << path;
+    EXPECT_EQ(bytesText(file.bytes()), content) << path;
+  }
 }
 
-TEST(ReadWholeFile, RefusesFilesItCannotOrMustNotRead) {
+TEST_P(ReadFileTest, RefusesFilesItCannotOrMustNotRead) {
   TempDir dir;
-  EXPECT_EQ(readWholeFile(dir.file("absent").c_str(), 1024).refusal, Refusal::fileMissing);
-  EXPECT_EQ(readWholeFile(dir.file("").c_str(), 1024).refusal, Refusal::fileUnreadable);
+  EXPECT_EQ(GetParam()(dir.file("absent").c_str(), 1024).refusal, Refusal::fileMissing);
+  const FileBytes folder = GetParam()(dir.file("").c_str(), 1024);
+  EXPECT_EQ(folder.refusal, Refusal::fileUnreadable);
+  EXPECT_EQ(folder.sysError, EISDIR);
 
   const std::string exact = dir.write("exact", std::string(100, 'x'));
-  EXPECT_EQ(readWholeFile(exact.c_str(), 100).refusal, Refusal::none);
-  const FileBytes tooLarge = readWholeFile(exact.c_str(), 99);
+  EXPECT_EQ(GetParam()(exact.c_str(), 100).refusal, Refusal::none);
+  const FileBytes tooLarge = GetParam()(exact.c_str(), 99);
   EXPECT_EQ(tooLarge.refusal, Refusal::fileTooLarge);
   EXPECT_EQ(tooLarge.buffer.data(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReadFileTest, ::testing::Values(&readWholeFile, &readRegularFile),
+                         [](const ::testing::TestParamInfo<FileReader>& reader) {
+                           return reader.param == &readWholeFile ? "WholeFile" : "RegularFile";
+                         });
 
 // Files whose size is not known up front (pipes, character devices) are read
 // until the bound and then refused.
@@ -38,6 +61,46 @@ TEST(ReadWholeFile, BoundsFilesOfUnknownSize) {
   const FileBytes empty = readWholeFile("/dev/null", 200000);
   EXPECT_EQ(empty.refusal, Refusal::none);
   EXPECT_EQ(empty.size, 0u);
+}
+
+// A socket file, bound and listening while it is read.
+class BoundSocket {
+ public:
+  explicit BoundSocket(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    bound_ = fd_.valid() && ::bind(fd_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+             ::listen(fd_.get(), 1) == 0;
+  }
+  bool bound() const { return bound_; }
+
+ private:
+  UniqueFd fd_;
+  bool bound_ = false;
+};
+
+// A FIFO without a writer would hold an ordinary open for ever, one with a
+// writer and /dev/zero would feed it: each is refused at once, unread.
+TEST(ReadRegularFile, RefusesAnythingButARegularFileAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.file("fed_fifo").c_str(), 0600), 0);
+  UniqueFd fedReader(::open(dir.file("fed_fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd fedWriter(::open(dir.file("fed_fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(fedWriter.valid());
+  ASSERT_EQ(writeAll(fedWriter.get(), textBytes("EIG0001\n")), 0);
+  ASSERT_EQ(::symlink(dir.file("fifo").c_str(), dir.file("link_to_fifo").c_str()), 0);
+  const BoundSocket socket(dir.file("socket"));
+  ASSERT_TRUE(socket.bound());
+
+  for (const std::string& path : {dir.file("fifo"), dir.file("fed_fifo"), dir.file("link_to_fifo"),
+                                  dir.file("socket"), std::string("/dev/zero"), std::string("/dev/null")}) {
+    const FileBytes file = readRegularFile(path.c_str(), 1 << 20);
+    EXPECT_EQ(file.refusal, Refusal::notRegularFile) << path;
+    EXPECT_EQ(file.size, 0u) << path;
+    EXPECT_EQ(file.buffer.data(), nullptr) << path;
+  }
 }
 
 TEST(WriteAll, WritesEveryByteAndReportsFailure) {

@@ -28,6 +28,8 @@ Refusal keyFileRefusal(Refusal fileRefusal) {
   switch (fileRefusal) {
     case Refusal::fileMissing:
       return Refusal::keyFileMissing;
+    case Refusal::notRegularFile:
+      return Refusal::keyFileNotRegular;
     case Refusal::fileTooLarge:
       return Refusal::badKeyFile;
     case Refusal::outOfMemory:
@@ -49,7 +51,7 @@ bool printVerifiedFile(std::uint32_t identifier, const char* tag, const char* pa
     reportRefusal(errFd, path, Refusal::outOfMemory, 0);
     return false;
   }
-  const FileBytes keyFile = readWholeFile(keyPath, kMaxKeyFileSize);
+  const FileBytes keyFile = readRegularFile(keyPath, kMaxKeyFileSize);
   if (keyFile.refusal != Refusal::none) {
     reportRefusal(errFd, keyPath, keyFileRefusal(keyFile.refusal), keyFile.sysError);
     return false;
@@ -60,7 +62,7 @@ bool printVerifiedFile(std::uint32_t identifier, const char* tag, const char* pa
     reportRefusal(errFd, keyPath, Refusal::badKeyFile, 0);
     return false;
   }
-  const FileBytes sealed = readWholeFile(path, kMaxSealedFileSize);
+  const FileBytes sealed = readRegularFile(path, kMaxSealedFileSize);
   if (sealed.refusal != Refusal::none) {
     reportRefusal(errFd, path, sealed.refusal, sealed.sysError);
     return false;

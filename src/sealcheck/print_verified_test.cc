@@ -1,6 +1,7 @@
 #include "sealcheck/print_verified.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,30 @@ TEST_F(PrintVerifiedTest, RefusesWithoutAUsableTrustedKey) {
   generateKeyPair(other);
   EXPECT_FALSE(run(kIdentifier, "BID_FILE", sealedPath_, dir_.write("other.pub", formatPublicKeyFile(publicKeyOf(other)))));
   expectRefused("untrusted key");
+}
+
+// Neither the key nor the table is waited for or read when it is not a
+// regular file; the message is that of a file that cannot be read.
+TEST_F(PrintVerifiedTest, RefusesAFifoOrADeviceAtOnce) {
+  const std::string fifo = dir_.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string keyPath;
+    std::string message;
+  };
+  const Case cases[] = {
+      {fifo, keyPath_, "sealcheck: " + fifo + ": cannot read file: not a regular file\n"},
+      {"/dev/zero", keyPath_, "sealcheck: /dev/zero: cannot read file: not a regular file\n"},
+      {sealedPath_, fifo, "sealcheck: " + fifo + ": cannot read trusted key file: not a regular file\n"},
+      {sealedPath_, "/dev/zero", "sealcheck: /dev/zero: cannot read trusted key file: not a regular file\n"},
+      {sealedPath_, dir_.file(""), "sealcheck: " + dir_.file("") + ": cannot read trusted key file: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(run(kIdentifier, "BID_FILE", c.path, c.keyPath));
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(err_, c.message);
+  }
 }
 
 }  // namespace

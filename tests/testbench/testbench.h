@@ -179,10 +179,15 @@ std::string namespaceUnavailableReason();
 
 }  // namespace krlog::testbench
 
+// Every end-to-end test that cannot run here is skipped with a message that
+// begins with these words: scripts/test.sh tells such skips from others by
+// them, and fails under CI when there is one.
+#define KRLOG_E2E_SKIP_PREFIX "end-to-end test not run: "
+
 // Skips the current test when end-to-end runs are not possible here.
 #define KRLOG_SKIP_WITHOUT_NAMESPACES()                                                      \
   do {                                                                                       \
     if (const std::string krlogWhy_ = ::krlog::testbench::namespaceUnavailableReason();      \
         !krlogWhy_.empty())                                                                  \
-      GTEST_SKIP() << krlogWhy_;                                                             \
+      GTEST_SKIP() << KRLOG_E2E_SKIP_PREFIX << krlogWhy_;                                    \
   } while (0)

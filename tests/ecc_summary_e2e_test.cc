@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,22 @@ TEST_F(ViewerRun, SixteenNewestLocationsOfTheNewestChip) {
   EXPECT_EQ(r.out.find("(17)"), std::string::npos) << r;
   EXPECT_EQ(r.out.find(" 000010 "), std::string::npos) << r;
   EXPECT_EQ(r.out.find("000099"), std::string::npos) << r;
+}
+
+// A log whose oldest line is 256 MiB of NUL bytes: the rows after it are
+// counted, and the line is read in about the time a pass over the file takes
+// (searching the line again for every block took 16 s).
+TEST_F(ViewerRun, AHugeLineBeforeTheRowsIsReadInLinearTime) {
+  std::string log(std::size_t{256} << 20, '\0');
+  log += "\n" + row("261201000000", "00001", "CHIP0001", "MCU3,CH1,02,0012AB,00F1", 4);
+  log += row("261202000000", "00002", "CHIP0001", "MCU3,CH1,02,0012AB,00F1", 5);
+  stage_.writeFile("/var/opt/data/KR0_MCU_AT1.csv", log);
+  log = std::string();
+
+  const RunResult r = run(stage_, {kViewerPath, "0", "1", "/var/opt/data"}, {.timeout = std::chrono::seconds(8)});
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_NE(r.out.find(totals(2, 9)), std::string::npos) << r;
 }
 
 // The recorder's card, as its INFO.txt names it, and one recorded event.

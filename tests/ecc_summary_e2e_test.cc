@@ -274,5 +274,28 @@ TEST_F(ViewerRun, ViewsWhatTheRecorderRecorded) {
   EXPECT_NE(own.out.find(" ( 1) MCU5 "), std::string::npos) << own;
 }
 
+// Values crafted to add columns to the recorder's row (a chip serial number
+// with commas, a card word with a comma and a newline) do not move the
+// viewer's columns: the row still shows MCU3 and its own counts.
+TEST_F(ViewerRun, CraftedValuesDoNotShiftTheRecordedColumns) {
+  stage_.writeFile("/etc/group", "root:x:0:\nkradmin:x:4242:\n");
+  const CardInfoFile crafted{.chipSerial = "C3X0004567,FAKE,99999,ZZ"};
+  const EventFixture events[] = {
+      recordedEvent("KR3", "00012", "261216080421", "MCU", "53", "MCU_AT1", mcuDump(), crafted),
+      recordedEvent("KR3,FAKE\nKR3", "00013", "261216090000", "MCU", "53", "MCU_AT1", mcuDump(), crafted),
+  };
+  for (const EventFixture& event : events) {
+    stage_.writeEventDirectory(kLogDirectory, event);
+    const RunResult recorded = run(stage_, {kRecorderPath, event.name.stem()});
+    ASSERT_EQ(recorded.status, 0) << recorded;
+  }
+  const RunResult r = view({"3", "1"});
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, report("KR3 Correctable Error [MCU]", totals(1, 18),
+                          " ( 1) MCU3  21  0C 005A5B5C 00E1 |     1     0      18 | 261216_080421 00012 00000000 "
+                          "0000000000000000_F0F1F2F3F4F5F6F7 0000    0   18 |\n"))
+      << r;
+}
+
 }  // namespace
 }  // namespace krlog::testbench

@@ -268,8 +268,10 @@ TEST_F(HostileRecorderRun, CraftedValuesKeepTheirColumns) {
          e.addDump("MCU_AT1", mcuDump());
        },
        "261216080421,KR0,00012,C3X0004567;FAKE;99999;ZZ,"},
-      {"card with a comma", [](EventFixture& e) { e.name.card = "KR0,FAKE"; }, "261216080421,KR0;FAKE,00012,CHIP0001,"},
-      {"card with a newline", [](EventFixture& e) { e.name.card = "KR0\nX,Y"; }, "261216080421,KR0;X;Y,00012,CHIP0001,"},
+      {"card with a comma", [](EventFixture& e) { e.name.card = "KR0,FAKE"; },
+       "261216080421,KR0;FAKE,00012,CHIP0001,"},
+      {"card with a newline", [](EventFixture& e) { e.name.card = "KR0\nX,Y"; },
+       "261216080421,KR0;X;Y,00012,CHIP0001,"},
       {"stamp with a carriage return", [](EventFixture& e) { e.name.stamp = "2612160804\r1"; },
        "2612160804;1,KR0,00012,CHIP0001,"},
       {"log number with a comma", [](EventFixture& e) { e.name.logNumber = "00,12"; },

@@ -20,9 +20,12 @@ namespace {
 
 constexpr mode_t kDirectoryMode = 0775;
 
-Status cannotWrite(const std::string& path) {
-  return Status::error(formatText("Error: cannot write file(%s)\n", path.c_str()));
+// "Error: <problem>(<path>)\n" about a CSV file.
+Status csvError(const char* problem, const std::string& path) {
+  return Status::error(formatText("Error: %s(%s)\n", problem, path.c_str()));
 }
+
+Status cannotWrite(const std::string& path) { return csvError("cannot write file", path); }
 
 // One of the two ECC log folders under the log folder.
 struct EccFolder {
@@ -103,12 +106,11 @@ Status appendEccRecord(int folder, const std::string& name, const std::string& c
   // row would land wherever the link or the other name points.
   FileDescriptor file(::openat(folder, name.c_str(),
                                O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-  if (!file.valid() && errno == ELOOP) return Status::error(formatText("Error: not a regular file(%s)\n", csvPath.c_str()));
-  if (!file.valid()) return Status::error(formatText("Error: cannot open file(%s)\n", csvPath.c_str()));
+  if (!file.valid()) return csvError(errno == ELOOP ? "not a regular file" : "cannot open file", csvPath);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return cannotWrite(csvPath);
-  if (!S_ISREG(info.st_mode)) return Status::error(formatText("Error: not a regular file(%s)\n", csvPath.c_str()));
-  if (info.st_nlink > 1) return Status::error(formatText("Error: file has other links(%s)\n", csvPath.c_str()));
+  if (!S_ISREG(info.st_mode)) return csvError("not a regular file", csvPath);
+  if (info.st_nlink > 1) return csvError("file has other links", csvPath);
 
   // The header test and the row happen under one lock; it goes with the close.
   while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {

@@ -34,6 +34,10 @@ std::uint64_t littleEndian64(const unsigned char* bytes) {
   return std::uint64_t{littleEndian32(bytes)} | std::uint64_t{littleEndian32(bytes + 4)} << 32;
 }
 
+Status cannotOpen(const std::string& path) {
+  return Status::error(formatText("Error: cannot open file(%s)\n", path.c_str()));
+}
+
 }  // namespace
 
 std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWordCount, std::string_view dataPath,
@@ -138,10 +142,10 @@ Status loadDump(int folder, const std::string& baseName, const std::string& base
   FileDescriptor data;
   const InputOpen tableOpen = openRegularInput(folder, baseName + ".tbl", tableFile);
   const InputOpen dataOpen = openRegularInput(folder, baseName + ".dat", data);
-  if (tableOpen != InputOpen::opened) return Status::error(formatText("Error: cannot open file(%s)\n", tablePath.c_str()));
-  if (dataOpen != InputOpen::opened) return Status::error(formatText("Error: cannot open file(%s)\n", dataPath.c_str()));
+  if (tableOpen != InputOpen::opened) return cannotOpen(tablePath);
+  if (dataOpen != InputOpen::opened) return cannotOpen(dataPath);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> table(::fdopen(tableFile.get(), "rb"), &std::fclose);
-  if (!table) return Status::error(formatText("Error: cannot open file(%s)\n", tablePath.c_str()));
+  if (!table) return cannotOpen(tablePath);
   (void)tableFile.release();  // the stream closes it
 
   struct stat info {};

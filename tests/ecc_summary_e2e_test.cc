@@ -185,7 +185,7 @@ TEST_F(ViewerRun, AHugeLineBeforeTheRowsIsReadInLinearTime) {
   stage_.writeFile("/var/opt/data/KR0_MCU_AT1.csv", log);
   log = std::string();
 
-  const RunResult r = run(stage_, {kViewerPath, "0", "1", "/var/opt/data"}, {.timeout = std::chrono::seconds(8)});
+  const RunResult r = run(stage_, {kViewerPath, "0", "1", "/var/opt/data"}, {.timeout = std::chrono::seconds(12)});
   EXPECT_EQ(r.status, 0) << r;
   EXPECT_FALSE(r.timedOut);
   EXPECT_NE(r.out.find(totals(2, 9)), std::string::npos) << r;

@@ -12,8 +12,7 @@ program=$1
 rows=${2:-1000000}
 runs=${3:-5}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/bench_common.sh"
 log="$work/KR3_MCU_AT1.csv"
 
 awk -v rows="$rows" 'BEGIN {
@@ -25,19 +24,6 @@ awk -v rows="$rows" 'BEGIN {
 }' >"$log"
 size=$(stat -c %s "$log")
 
-# Fastest of $runs runs, in milliseconds.
-fastest_ms() {
-  local best=
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    local ms=$(((end - start) / 1000000))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
 
 awk_count() { awk -F, '{k=$4 FS $5 FS $6 FS $7 FS $8; c[k]++; s+=$14} END{print NR, s}' "$log"; }
 view() { "$program" 3 1 "$work"; }
@@ -57,8 +43,6 @@ printf 'wc -l:             %6d ms\n' "$wc_ms"
 printf 'awk:               %6d ms\n' "$awk_ms"
 printf 'krlog_ecc_summary: %6d ms, peak %d KiB (file %d KiB)\n' "$view_ms" "$peak_kib" $((size / 1024))
 
-status=0
-check() { if eval "$2"; then echo "ok:   $1"; else echo "FAIL: $1"; status=1; fi; }
 check "counts agree with awk ($view_rows rows, mask $view_sum)" '[ "$view_rows" = "$awk_rows" ] && [ "$view_sum" = "$awk_sum" ]'
 check "faster than awk" '[ "$view_ms" -lt "$awk_ms" ]'
 check "within 3 times wc -l" '[ "$view_ms" -le $((3 * wc_ms)) ]'

@@ -1,4 +1,5 @@
-// The recorder's event name, e.g. KR0_231224153000_00012_CRCT_MCU_50.
+// The recorder's event name, e.g. KR0_231224153000_00012_CRCT_MCU_50, as
+// tokens and as the name of the event's folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (fields.cardId.size() + fields.eventStamp.size() + fields.logNumber.size() + fields.eventKind.size() +
           fields.unitCode.size() > name.size()) {
+    __builtin_trap();
+  }
+  // A name taken as the event's folder is one entry of the log folder.
+  if (!checkEventFolderName(name).failed() &&
+      (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)) {
     __builtin_trap();
   }
   return 0;

@@ -287,7 +287,8 @@ const std::vector<BadInput> kBadInputs = {
     {"RecorderLongName", [](const Stage& s) { recorderHost(s); }, {kRecorderPath, kLongArgument}, 1,
      "Error: "},
     {"RecorderNameWithDots", [](const Stage& s) { recorderHost(s); },
-     {kRecorderPath, "../../.._261216080421_00012_CRCT_MCU_53"}, 1, "Error: cannot open file("},
+     {kRecorderPath, "../../.._261216080421_00012_CRCT_MCU_53"}, 1,
+     "Error: invalid error log name(../../.._261216080421_00012_CRCT_MCU_53)\n"},
     {"RecorderNameMissingFields", [](const Stage& s) { recorderHost(s); },
      {kRecorderPath, "KR0_261216080421_00012_CRCT"}, 1, "Error: cannot open file("},
     {"RecorderNameWithHashCode", [](const Stage& s) { recorderHost(s); },
@@ -312,7 +313,7 @@ const std::vector<BadInput> kBadInputs = {
      [](const Stage& s) { recorderWithFile(s, "MCU_AT1.tbl", encodeTable(0x7FFFFFFF, {{0x805574A0, 0x7FFFFFF8}})); },
      {kRecorderPath, recorderEvent().name.stem()}, 0, "!!Err"},
     {"RecorderDumpDataIsAFolder", [](const Stage& s) { recorderWithFolder(s, "MCU_AT1.dat"); },
-     {kRecorderPath, recorderEvent().name.stem()}, 0, ""},
+     {kRecorderPath, recorderEvent().name.stem()}, 1, "Error: cannot open file(" + recorderFile("MCU_AT1.dat") + ")\n"},
     {"RecorderEventFolderMissing", [](const Stage& s) { s.writeFile("/etc/group", "root:x:0:\nkradmin:x:4242:\n"); },
      {kRecorderPath, recorderEvent().name.stem()}, 1, "Error: cannot open file("},
 

@@ -21,15 +21,6 @@ namespace {
 constexpr gid_t kKradminGid = 4242;
 constexpr const char* kEccBackup = "/var/opt/orv/kr3/kdm/log/ECCLOG_BAK";
 
-// MCU3 channel 2, second kind; channels 0 and 1 quiet.
-RegisterDump mcuDump() {
-  return RegisterDump{{{0x805570A0, {0}}, {0x805570C0, {0}}, {0x805572A0, {0}}, {0x805572C0, {0}},
-                       {0x805574A0, {0x4000000000000000}}, {0x805574C0, {0}},
-                       {0x805574E8, {0xB0B1B2B3125A5B5C}}, {0x805574F8, {0xE0E1E2E3E4E5E6E7}},
-                       {0x80557530, {0xF0F1F2F3F4F5F6F7}}, {0x80557578, {0x9C00000000000000}}}};
-}
-constexpr const char* kMcuRow =
-    "MCU3,21,0C,005A5B5C,00E1,00000000,0000000000000000,F0F1F2F3F4F5F6F7,0000,0,18\n";
 
 // MCU0 with all eight channels' flags and masks clear.
 RegisterDump quietMcu0() {
@@ -39,12 +30,6 @@ RegisterDump quietMcu0() {
     dump.blocks.push_back({0x805510C0 + channel * 0x200, {0}});
   }
   return dump;
-}
-
-EventFixture mcuEvent() {
-  EventFixture event = recorderEvent("MCU", "53");
-  event.addDump("MCU_AT1", mcuDump());
-  return event;
 }
 
 std::string readHostText(const std::filesystem::path& path) {
@@ -239,18 +224,11 @@ TEST_F(RecorderRun, DamagedDumpStillGivesItsRow) {
                 "LLC00,00,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n");
 }
 
+// A CSV path that cannot be opened at all. (A full disk: the fault injection
+// tests; a link or device in the CSV's place: the planted link tests.)
 TEST_F(RecorderRun, RowThatCannotBeWrittenFails) {
-  // The CSV file is the full device: every write fails for lack of space.
-  stage_.makeDirectory(kEccLog, 0775);
-  std::filesystem::create_symlink("/dev/full", stage_.hostPath(std::string(kEccLog) + "/BOARDA_1234_MCU_AT1.csv"));
-  RunResult r = record(mcuEvent());
-  EXPECT_EQ(r.status, 1) << r;
-  EXPECT_EQ(r.err, "Error: cannot write file(/var/opt/orv/kr3/kdm/log/ECCLOG/BOARDA_1234_MCU_AT1.csv)\n") << r;
-
-  // A CSV path that cannot be opened at all.
-  std::filesystem::remove(stage_.hostPath(std::string(kEccLog) + "/BOARDA_1234_MCU_AT1.csv"));
   stage_.makeDirectory(std::string(kEccLog) + "/BOARDA_1234_MCU_AT1.csv");
-  r = record(mcuEvent());
+  RunResult r = record(mcuEvent());
   EXPECT_EQ(r.status, 1) << r;
   EXPECT_EQ(r.err, "Error: cannot open file(/var/opt/orv/kr3/kdm/log/ECCLOG/BOARDA_1234_MCU_AT1.csv)\n") << r;
 }

@@ -28,6 +28,23 @@ inline EventFixture recorderEvent(std::string unit, std::string errorCode) {
   return event;
 }
 
+// MCU3 channel 2, second kind; channels 0 and 1 quiet.
+inline RegisterDump mcuDump() {
+  return RegisterDump{{{0x805570A0, {0}}, {0x805570C0, {0}}, {0x805572A0, {0}}, {0x805572C0, {0}},
+                       {0x805574A0, {0x4000000000000000}}, {0x805574C0, {0}},
+                       {0x805574E8, {0xB0B1B2B3125A5B5C}}, {0x805574F8, {0xE0E1E2E3E4E5E6E7}},
+                       {0x80557530, {0xF0F1F2F3F4F5F6F7}}, {0x80557578, {0x9C00000000000000}}}};
+}
+// UNIT through CNT of the row that mcuDump() gives.
+inline constexpr const char* kMcuRow =
+    "MCU3,21,0C,005A5B5C,00E1,00000000,0000000000000000,F0F1F2F3F4F5F6F7,0000,0,18\n";
+
+inline EventFixture mcuEvent() {
+  EventFixture event = recorderEvent("MCU", "53");
+  event.addDump("MCU_AT1", mcuDump());
+  return event;
+}
+
 class RecorderRun : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,22 @@ TEST_F(ViewerRun, SixteenNewestLocationsOfTheNewestChip) {
   EXPECT_EQ(r.out.find("000099"), std::string::npos) << r;
 }
 
+// A log whose oldest line is 256 MiB of NUL bytes: the rows after it are
+// counted, and the line is read in about the time a pass over the file takes
+// (searching the line again for every block took 16 s).
+TEST_F(ViewerRun, AHugeLineBeforeTheRowsIsReadInLinearTime) {
+  std::string log(std::size_t{256} << 20, '\0');
+  log += "\n" + row("261201000000", "00001", "CHIP0001", "MCU3,CH1,02,0012AB,00F1", 4);
+  log += row("261202000000", "00002", "CHIP0001", "MCU3,CH1,02,0012AB,00F1", 5);
+  stage_.writeFile("/var/opt/data/KR0_MCU_AT1.csv", log);
+  log = std::string();
+
+  const RunResult r = run(stage_, {kViewerPath, "0", "1", "/var/opt/data"}, {.timeout = std::chrono::seconds(12)});
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_NE(r.out.find(totals(2, 9)), std::string::npos) << r;
+}
+
 // The recorder's card, as its INFO.txt names it, and one recorded event.
 EventFixture recordedEvent(const std::string& card, const std::string& logNumber, const std::string& stamp,
                            const std::string& unit, const std::string& errorCode, const std::string& dumpKind,
@@ -255,6 +272,29 @@ TEST_F(ViewerRun, ViewsWhatTheRecorderRecorded) {
   const RunResult own = view({"3", "1"});
   EXPECT_NE(own.out.find(totals(1, 2)), std::string::npos) << own;
   EXPECT_NE(own.out.find(" ( 1) MCU5 "), std::string::npos) << own;
+}
+
+// Values crafted to add columns to the recorder's row (a chip serial number
+// with commas, a card word with a comma and a newline) do not move the
+// viewer's columns: the row still shows MCU3 and its own counts.
+TEST_F(ViewerRun, CraftedValuesDoNotShiftTheRecordedColumns) {
+  stage_.writeFile("/etc/group", "root:x:0:\nkradmin:x:4242:\n");
+  const CardInfoFile crafted{.chipSerial = "C3X0004567,FAKE,99999,ZZ"};
+  const EventFixture events[] = {
+      recordedEvent("KR3", "00012", "261216080421", "MCU", "53", "MCU_AT1", mcuDump(), crafted),
+      recordedEvent("KR3,FAKE\nKR3", "00013", "261216090000", "MCU", "53", "MCU_AT1", mcuDump(), crafted),
+  };
+  for (const EventFixture& event : events) {
+    stage_.writeEventDirectory(kLogDirectory, event);
+    const RunResult recorded = run(stage_, {kRecorderPath, event.name.stem()});
+    ASSERT_EQ(recorded.status, 0) << recorded;
+  }
+  const RunResult r = view({"3", "1"});
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, report("KR3 Correctable Error [MCU]", totals(1, 18),
+                          " ( 1) MCU3  21  0C 005A5B5C 00E1 |     1     0      18 | 261216_080421 00012 00000000 "
+                          "0000000000000000_F0F1F2F3F4F5F6F7 0000    0   18 |\n"))
+      << r;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "ecc_record/card_ids.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <memory>
+#include <cerrno>
 
 #include "ecc_record/capacity.h"
+#include "ecc_record/no_follow.h"
 #include "ecc_record/text_format.h"
 
 namespace krlog::ecc_record {
@@ -37,6 +39,10 @@ std::string_view valueOf(std::string_view line) {
   std::size_t end = begin;
   while (end < line.size() && !isBlank(line[end])) ++end;
   return line.substr(begin, end - begin);
+}
+
+Status cannotRead(const std::string& path) {
+  return Status::error(formatText("Error: cannot read file(%s)\n", path.c_str()));
 }
 
 void useLine(std::string_view line, CardIds& ids) {
@@ -89,17 +95,27 @@ Status parseCardIds(std::string_view content, CardIds& ids) {
   return parser.finish(ids);
 }
 
-Status readCardIds(const std::string& path, CardIds& ids) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "re"), &std::fclose);
-  if (!file) return Status::error(formatText("Error: cannot open file(%s)\n", path.c_str()));
+Status readCardIds(int folder, const std::string& name, const std::string& path, CardIds& ids) {
+  FileDescriptor file;
+  switch (openRegularInput(folder, name, file)) {
+    case InputOpen::opened:
+      break;
+    case InputOpen::cannotOpen:
+      return Status::error(formatText("Error: cannot open file(%s)\n", path.c_str()));
+    case InputOpen::notARegularFile:
+      // A folder, FIFO or device in its place must not pass for a file
+      // without ids: the row would go to a log named after the "dummy" card.
+      return cannotRead(path);
+  }
   CardIdsParser parser;
   char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) parser.feed(std::string_view(buffer, got));
-  // A file that opens but cannot be read (a folder in its place, an I/O
-  // error) must not pass for one without ids: the row would go to a log named
-  // after the "dummy" card.
-  if (std::ferror(file.get())) return Status::error(formatText("Error: cannot read file(%s)\n", path.c_str()));
+  for (;;) {
+    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return cannotRead(path);
+    parser.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+  }
   return parser.finish(ids);
 }
 

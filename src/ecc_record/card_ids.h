@@ -31,7 +31,8 @@ class CardIdsParser {
   CardIds ids_;
 };
 
-// Reads the file at path and parses it; fails when it cannot be opened.
-Status readCardIds(const std::string& path, CardIds& ids);
+// Reads the regular file `name` of the folder and parses it; fails when it
+// cannot be opened or is no regular file. path names it in messages.
+Status readCardIds(int folder, const std::string& name, const std::string& path, CardIds& ids);
 
 }  // namespace krlog::ecc_record

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <string>
 
-#include <unistd.h>
-#include <cstdlib>
+#include "ecc_record/scratch_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -94,16 +95,43 @@ TEST(CardIds, ChunksOfAnySizeReadAsTheWhole) {
 namespace krlog::ecc_record {
 namespace {
 
-// A folder where INFO.txt belongs opens but cannot be read: an error, not a
-// card without ids whose row would go to the "dummy" log.
-TEST(CardIds, AFileThatCannotBeReadIsAnError) {
-  char folder[] = "/tmp/card-ids-XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
-  CardIds ids;
-  Status status = readCardIds(folder, ids);
-  ::rmdir(folder);
-  ASSERT_TRUE(status.failed());
-  EXPECT_EQ(status.message().text, "Error: cannot read file(" + std::string(folder) + ")\n");
+// Only a regular file is read. A folder, FIFO or device where INFO.txt
+// belongs is an error, not a card without ids whose row would go to the
+// "dummy" log; a FIFO no longer hangs the run and a device no longer spins it
+// for ever. A link is not followed.
+TEST(CardIds, OnlyARegularFileIsRead) {
+  using Kind = fixture::ScratchFolder::Kind;
+  fixture::ScratchFolder folder;
+  folder.write("INFO.txt", "KR Board Name: B\nKR Board S/N: 1\nKR Chip S/N: C\n");
+  folder.put("folder", Kind::folder);
+  folder.put("fifo", Kind::fifo);
+  folder.put("link", Kind::linkToAFile);
+  const struct {
+    int at;
+    std::string name;
+    const char* error;  // the message's start before the path; empty: read
+  } cases[] = {
+      {folder.fd(), "INFO.txt", ""},
+      {folder.fd(), "folder", "Error: cannot read file("},
+      {folder.fd(), "fifo", "Error: cannot read file("},
+      {AT_FDCWD, "/dev/zero", "Error: cannot read file("},
+      {folder.fd(), "link", "Error: cannot open file("},
+      {folder.fd(), "absent", "Error: cannot open file("},
+      {-1, "INFO.txt", "Error: cannot open file("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CardIds ids;
+    const std::string shown = "shown/" + c.name;
+    const Status status = readCardIds(c.at, c.name, shown, ids);
+    if (*c.error == '\0') {
+      ASSERT_FALSE(status.failed());
+      EXPECT_EQ(ids.boardName, "B");
+      continue;
+    }
+    ASSERT_TRUE(status.failed());
+    EXPECT_EQ(status.message().text, c.error + shown + ")\n");
+  }
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <span>
 
 #include "ecc_record/capacity.h"
 #include "ecc_record/file_descriptor.h"
+#include "ecc_record/no_follow.h"
 #include "ecc_record/text_format.h"
 
 namespace krlog::ecc_record {
@@ -17,13 +20,40 @@ namespace {
 
 constexpr mode_t kDirectoryMode = 0775;
 
-// Creates the directory, or gives an existing one its mode again.
-void makeDirectory(const std::string& path) {
-  if (::mkdir(path.c_str(), kDirectoryMode) != 0) ::chmod(path.c_str(), kDirectoryMode);
+// "Error: <problem>(<path>)\n" about a CSV file.
+Status csvError(const char* problem, const std::string& path) {
+  return Status::error(formatText("Error: %s(%s)\n", problem, path.c_str()));
 }
 
-Status cannotWrite(const std::string& path) {
-  return Status::error(formatText("Error: cannot write file(%s)\n", path.c_str()));
+Status cannotWrite(const std::string& path) { return csvError("cannot write file", path); }
+
+// One of the two ECC log folders under the log folder.
+struct EccFolder {
+  std::string name;
+  const std::string* path;
+  FileDescriptor folder;
+};
+
+Status notAFolder(const EccFolder& entry) {
+  return Status::error(formatText("Error: not a folder(%s)\n", entry.path->c_str()));
+}
+
+// Opens both folders, making those missing: a link or anything else in the
+// place of either is refused before anything is made or changed. A folder
+// that cannot be opened for another reason is left out (its CSV file cannot
+// be opened later).
+Status openEccFolders(int logFolder, std::span<EccFolder> folders) {
+  for (EccFolder& entry : folders) {
+    entry.folder = openFolderAt(logFolder, entry.name);
+    if (!entry.folder.valid() && metSomethingElse(errno)) return notAFolder(entry);
+  }
+  for (EccFolder& entry : folders) {
+    if (entry.folder.valid()) continue;
+    (void)::mkdirat(logFolder, entry.name.c_str(), kDirectoryMode);
+    entry.folder = openFolderAt(logFolder, entry.name);
+    if (!entry.folder.valid() && metSomethingElse(errno)) return notAFolder(entry);
+  }
+  return Status::success();
 }
 
 }  // namespace
@@ -40,17 +70,23 @@ Status prepareEccDirectories(RecorderState& state) {
       status.failed()) {
     return status;
   }
-  makeDirectory(state.eccLogDirectory);
-  makeDirectory(state.eccBackupDirectory);
+  std::array<EccFolder, 2> folders{{{kEccLogName, &state.eccLogDirectory, {}},
+                                    {std::string(kEccLogName) + "_BAK", &state.eccBackupDirectory, {}}}};
+  if (Status status = openEccFolders(state.logFolder.get(), folders); status.failed()) return status;
+  // Modes and ownership are best effort: a folder that cannot be handed over
+  // shows up later only if its CSV file cannot be opened.
+  for (const EccFolder& entry : folders) {
+    if (entry.folder.valid()) (void)::fchmod(entry.folder.get(), kDirectoryMode);
+  }
 
   const group* eccGroup = ::getgrnam(kEccGroupName);
   if (eccGroup == nullptr) {
     return Status::failure(Channel::standardOutput, formatText("Error: groupid: %s not found.\n", kEccGroupName));
   }
-  // Ownership is best effort: a directory that cannot be handed over shows up
-  // later only if its CSV file cannot be opened.
-  (void)!::chown(state.eccLogDirectory.c_str(), 0, eccGroup->gr_gid);
-  (void)!::chown(state.eccBackupDirectory.c_str(), 0, eccGroup->gr_gid);
+  for (const EccFolder& entry : folders) {
+    if (entry.folder.valid()) (void)!::fchown(entry.folder.get(), 0, eccGroup->gr_gid);
+  }
+  state.eccLogFolder = std::move(folders[0].folder);
   return Status::success();
 }
 
@@ -65,14 +101,20 @@ std::string eccLogAppendText(std::optional<char> lastByte, const EccRecord& reco
   return text;
 }
 
-Status appendEccRecord(const std::string& csvPath, const EccRecord& record) {
-  FileDescriptor file(::open(csvPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-  if (file.get() < 0) return Status::error(formatText("Error: cannot open file(%s)\n", csvPath.c_str()));
+Status appendEccRecord(int folder, const std::string& name, const std::string& csvPath, const EccRecord& record) {
+  // Never through a link, and never into a file that has other names: the
+  // row would land wherever the link or the other name points.
+  FileDescriptor file(::openat(folder, name.c_str(),
+                               O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  if (!file.valid()) return csvError(errno == ELOOP ? "not a regular file" : "cannot open file", csvPath);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return cannotWrite(csvPath);
+  if (!S_ISREG(info.st_mode)) return csvError("not a regular file", csvPath);
+  if (info.st_nlink > 1) return csvError("file has other links", csvPath);
 
   // The header test and the row happen under one lock; it goes with the close.
   while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
   }
-  struct stat info {};
   if (::fstat(file.get(), &info) != 0) return cannotWrite(csvPath);
   std::optional<char> lastByte;
   if (info.st_size > 0) {

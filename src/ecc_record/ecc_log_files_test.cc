@@ -34,6 +34,21 @@ TEST(EccLogFiles, RowFormat) {
             ",,,,,,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n");
 }
 
+// A comma, carriage return or newline in a text would add columns or a line
+// that the viewer reads as another row: each stands as ";" instead.
+TEST(EccLogFiles, TextsCannotAddColumnsOrLines) {
+  EccRecord record = sampleRecord();
+  record.date = "2312\r24153000";
+  record.krNo = "KR0,FAKE";
+  record.errNo = "00\n12";
+  record.cpuId = "C3X0004567,FAKE,99999,ZZ";
+  record.unit = "MCU3,";
+  record.blk = "\r\n";
+  EXPECT_EQ(formatEccRow(record),
+            "2312;24153000,KR0;FAKE,00;12,C3X0004567;FAKE;99999;ZZ,MCU3;,;;,0C,005A5BFC,00E1,00000016,"
+            "0102030405060708,F0F1F2F3F4F5F6F7,AB0C,1,128\n");
+}
+
 TEST(EccLogFiles, HeaderOnEmptyFileNewlineAfterAnUnendedLine) {
   EXPECT_EQ(eccLogAppendText(std::nullopt, sampleRecord()),
             std::string("DATE,KR_NO,ERR_NO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,CNT\n") + kRow);

@@ -20,6 +20,12 @@ void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
   }
 }
 
+// A text as one field of one line: the characters that would end the field
+// or the line become kFieldStandIn.
+void appendField(std::string& out, const std::string& text) {
+  for (char c : text) out.push_back(c == ',' || c == '\r' || c == '\n' ? kFieldStandIn : c);
+}
+
 }  // namespace
 
 std::string formatEccRow(const EccRecord& record) {
@@ -28,7 +34,7 @@ std::string formatEccRow(const EccRecord& record) {
   for (const std::string* text : {&record.date, &record.krNo, &record.errNo, &record.cpuId, &record.unit,
                                   &record.blk}) {
     if (text != &record.date) row.push_back(',');
-    row += *text;
+    appendField(row, *text);
   }
   appendHex(row, std::span(&record.pos, 1));
   appendHex(row, record.adr);

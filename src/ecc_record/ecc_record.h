@@ -35,7 +35,11 @@ inline constexpr std::string_view kEccLogHeader =
 // otherwise OVF 0 and CNT is the count (a counter byte, or a wider field).
 void applyCounterRule(EccRecord& record, std::uint32_t count, bool overflow);
 
-// The record as one CSV line, newline included.
+// Stands in a row's texts for a comma, carriage return or newline, so that
+// every row has its 15 fields on one line.
+inline constexpr char kFieldStandIn = ';';
+
+// The record as one CSV line, newline included; see kFieldStandIn.
 std::string formatEccRow(const EccRecord& record);
 
 }  // namespace krlog::ecc_record

@@ -50,4 +50,11 @@ EventName splitEventName(std::string_view name) {
   return event;
 }
 
+Status checkEventFolderName(std::string_view name) {
+  if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos) {
+    return Status::success();
+  }
+  return Status::error("Error: invalid error log name(" + std::string(name) + ")\n");
+}
+
 }  // namespace krlog::ecc_record

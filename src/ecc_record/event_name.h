@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ecc_record/status.h"
+
 namespace krlog::ecc_record {
 
 // The six "_"-separated tokens of an event's name, e.g.
@@ -22,5 +24,10 @@ struct EventName {
 // and the later ones empty (ErrorCode 0). The last token is read as a
 // hexadecimal number up to its first character that is not a digit.
 EventName splitEventName(std::string_view name);
+
+// The name must be one folder name under the log folder: not empty, not "."
+// or "..", and without a "/". Fails with "Error: invalid error log
+// name(<name>)\n" otherwise.
+Status checkEventFolderName(std::string_view name);
 
 }  // namespace krlog::ecc_record

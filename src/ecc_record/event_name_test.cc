@@ -38,5 +38,18 @@ TEST(EventName, Tokens) {
   }
 }
 
+// One folder name under the log folder, or refused: no name may reach past it.
+TEST(EventName, OneFolderNameOnly) {
+  for (const char* name : {"KR0_231224153000_00012_CRCT_MCU_50", "...", "..KR0", "KR0..", "a\nb", "a,b"}) {
+    EXPECT_FALSE(checkEventFolderName(name).failed()) << name;
+  }
+  for (const char* name : {"", ".", "..", "/", "../KR0_1_2_CRCT_MCU_50", "KR0_1_2_CRCT_MCU_50/", "/var/log/KR0",
+                           "a/../b", "./KR0"}) {
+    const Status status = checkEventFolderName(name);
+    ASSERT_TRUE(status.failed()) << name;
+    EXPECT_EQ(status.message().text, "Error: invalid error log name(" + std::string(name) + ")\n");
+  }
+}
+
 }  // namespace
 }  // namespace krlog::ecc_record

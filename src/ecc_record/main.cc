@@ -1,6 +1,7 @@
 // krlog_ecc_record [LOGDIR] NAME: decodes one correctable-error event and
 // appends its row to the unit's ECC log of the card.
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,7 @@ namespace {
 
 void write(const krlog::ecc_record::Message& message) {
   std::FILE* stream = message.channel == krlog::ecc_record::Channel::standardOutput ? stdout : stderr;
-  std::fwrite(message.text.data(), 1, message.text.size(), stream);
+  for (std::size_t i = 0; i < message.repeat; ++i) std::fwrite(message.text.data(), 1, message.text.size(), stream);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ecc_record/recorder_run.h"
 
+#include <fcntl.h>
+
 #include <string>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "ecc_record/command_line.h"
 #include "ecc_record/ecc_log_files.h"
 #include "ecc_record/event_name.h"
+#include "ecc_record/no_follow.h"
 #include "ecc_record/register_dump.h"
 
 namespace krlog::ecc_record {
@@ -32,27 +35,45 @@ Status takeEventName(RecorderState& state, const CardIds& ids, EccRecord& record
   return Status::success();
 }
 
+// A file of the event's folder as messages name it.
+std::string eventPath(const RecorderState& state, const std::string& name) {
+  return state.logDirectory + "/" + state.errorLogName + "/" + name;
+}
+
+// The log folder and the event's folder in it, the latter never through a
+// link. A folder that cannot be opened stays closed: its files then cannot
+// be opened either.
+void openEventFolder(RecorderState& state) {
+  state.logFolder = FileDescriptor(::open(state.logDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  state.eventFolder = openFolderAt(state.logFolder.get(), state.errorLogName);
+}
+
 }  // namespace
 
 Status recordUnitEvent(const UnitDecoder& unit, RecorderState& state, EccRecord& record, MessageList& messages) {
-  const std::string dumpBase = state.logDirectory + "/" + state.errorLogName + "/" + std::string(unit.dumpName);
-  state.csvPath = state.eccLogDirectory + "/" + state.csvPrefix + "_" + std::string(unit.csvName) + ".csv";
+  const std::string dumpName(unit.dumpName);
+  const std::string csvName = state.csvPrefix + "_" + std::string(unit.csvName) + ".csv";
+  state.csvPath = state.eccLogDirectory + "/" + csvName;
   if (Status s = checkLength("ECC log path", state.csvPath, kCsvPathCapacity); s.failed()) return s;
 
   RecorderDump dump;
-  if (Status s = loadDump(dumpBase, dump, messages); s.failed()) return s;
+  const std::string dumpPath = eventPath(state, dumpName);
+  if (Status s = loadDump(state.eventFolder.get(), dumpName, dumpPath, dump, messages); s.failed()) return s;
   const RegisterReader rd(dump, messages);
   if (Status s = unit.decode(rd, state.errorCode, record); s.failed()) return s;
-  return appendEccRecord(state.csvPath, record);
+  return appendEccRecord(state.eccLogFolder.get(), csvName, state.csvPath, record);
 }
 
 Status runRecorder(std::span<const std::string_view> arguments, RecorderState& state, MessageList& messages) {
   if (Status s = parseCommandLine(arguments, state); s.failed()) return s;
 
-  // INFO.txt is read before the event name is looked at, so that a missing
+  if (Status s = checkEventFolderName(state.errorLogName); s.failed()) return s;
+  openEventFolder(state);
+
+  // INFO.txt is read before the event name is taken apart, so that a missing
   // file is reported for any name.
   CardIds ids;
-  if (Status s = readCardIds(state.logDirectory + "/" + state.errorLogName + "/INFO.txt", ids); s.failed()) {
+  if (Status s = readCardIds(state.eventFolder.get(), "INFO.txt", eventPath(state, "INFO.txt"), ids); s.failed()) {
     return s;
   }
 

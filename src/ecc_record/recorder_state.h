@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ecc_record/file_descriptor.h"
+
 namespace krlog::ecc_record {
 
 inline constexpr const char* kDefaultLogDirectory = "/var/opt/orv/kr3/kdm/log";
@@ -39,6 +41,11 @@ struct RecorderState {
   std::string eccBackupDirectory;  // <logDirectory>/ECCLOG_BAK
   std::string csvPrefix;           // <board name>_<board serial number>
   std::string csvPath;             // set by the unit's decoder frame
+
+  // Open for the run, so that nothing is looked up by path twice.
+  FileDescriptor logFolder;
+  FileDescriptor eventFolder;
+  FileDescriptor eccLogFolder;
 };
 
 // Card identity read from the event's INFO.txt.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ecc_record/no_follow.h"
 #include "ecc_record/text_format.h"
 
 namespace krlog::ecc_record {
@@ -33,6 +34,10 @@ std::uint64_t littleEndian64(const unsigned char* bytes) {
   return std::uint64_t{littleEndian32(bytes)} | std::uint64_t{littleEndian32(bytes + 4)} << 32;
 }
 
+Status cannotOpen(const std::string& path) {
+  return Status::error(formatText("Error: cannot open file(%s)\n", path.c_str()));
+}
+
 }  // namespace
 
 std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWordCount, std::string_view dataPath,
@@ -43,6 +48,8 @@ std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWor
   if (readFull(table, header, sizeof header) < sizeof header) return blocks;
   const auto entryCount = static_cast<std::int32_t>(littleEndian32(header));
 
+  const std::string dataTooSmall = formatText("!!Err %.*s filesize is too small!!\n",
+                                              static_cast<int>(dataPath.size()), dataPath.data());
   std::uint64_t nextWord = 0;
   for (std::int32_t entry = 0; entry < entryCount; ++entry) {
     // An entry cut short by the end of the table counts as missing.
@@ -60,9 +67,13 @@ std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWor
     // every later word.
     const std::uint64_t count = std::min(wanted, dataWordCount - nextWord);
     if (count < wanted) {
-      messages.push_back({Channel::standardOutput,
-                          formatText("!!Err %.*s filesize is too small!!\n", static_cast<int>(dataPath.size()),
-                                     dataPath.data())});
+      // Once the data has run out every later block lacks it too: one note
+      // counts them all, however many blocks the table promises.
+      if (count == 0 && !messages.empty() && messages.back().text == dataTooSmall) {
+        ++messages.back().repeat;
+      } else {
+        messages.push_back({Channel::standardOutput, dataTooSmall});
+      }
     }
     if (count > 0) blocks.push_back(DumpBlock{start, nextWord, count});
     nextWord += count;
@@ -121,19 +132,24 @@ RecorderDump parseDump(const ByteReader& table, std::string_view data, std::stri
   return RecorderDump(std::move(blocks), std::move(words));
 }
 
-Status loadDump(const std::string& basePath, RecorderDump& dump, MessageList& messages) {
+Status loadDump(int folder, const std::string& baseName, const std::string& basePath, RecorderDump& dump,
+                MessageList& messages) {
   const std::string tablePath = basePath + ".tbl";
   const std::string dataPath = basePath + ".dat";
   // Both are opened before either is tested: a missing table is reported
   // before a missing data file.
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> table(std::fopen(tablePath.c_str(), "rbe"), &std::fclose);
-  FileDescriptor data(::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!table) return Status::error(formatText("Error: cannot open file(%s)\n", tablePath.c_str()));
-  if (!data.valid()) return Status::error(formatText("Error: cannot open file(%s)\n", dataPath.c_str()));
+  FileDescriptor tableFile;
+  FileDescriptor data;
+  const InputOpen tableOpen = openRegularInput(folder, baseName + ".tbl", tableFile);
+  const InputOpen dataOpen = openRegularInput(folder, baseName + ".dat", data);
+  if (tableOpen != InputOpen::opened) return cannotOpen(tablePath);
+  if (dataOpen != InputOpen::opened) return cannotOpen(dataPath);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> table(::fdopen(tableFile.get(), "rb"), &std::fclose);
+  if (!table) return cannotOpen(tablePath);
+  (void)tableFile.release();  // the stream closes it
 
   struct stat info {};
-  const std::uint64_t dataWords =
-      ::fstat(data.get(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) / 8 : 0;
+  const std::uint64_t dataWords = ::fstat(data.get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) / 8 : 0;
   const ByteReader tableReader = [file = table.get()](unsigned char* out, std::size_t size) {
     return std::fread(out, 1, size, file);
   };

@@ -28,8 +28,9 @@ struct DumpBlock {
 // The blocks that a dump's table lays over dataWordCount data words: each
 // block takes the words that follow the previous block's. A table cut short
 // or data words running out add an "!!Err" note on standard output to
-// messages; the blocks keep what there was. dataPath names the data file in
-// those notes.
+// messages, the data note once for each block that lacks its words (one
+// message repeated); the blocks keep what there was. dataPath names the data
+// file in those notes.
 std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWordCount, std::string_view dataPath,
                                   MessageList& messages);
 
@@ -66,8 +67,10 @@ class RecorderDump {
 RecorderDump parseDump(const ByteReader& table, std::string_view data, std::string_view dataPath,
                        MessageList& messages);
 
-// Loads "<basePath>.tbl" and "<basePath>.dat". Fails when either cannot be opened.
-Status loadDump(const std::string& basePath, RecorderDump& dump, MessageList& messages);
+// Loads "<baseName>.tbl" and "<baseName>.dat" of the folder, regular files
+// only. Fails when either cannot be opened; basePath names them in messages.
+Status loadDump(int folder, const std::string& baseName, const std::string& basePath, RecorderDump& dump,
+                MessageList& messages);
 
 // The register at address; a register the dump lacks is noted on standard
 // error and reads as all ones.

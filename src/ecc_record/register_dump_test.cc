@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <tuple>
+
+#include "ecc_record/scratch_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -85,10 +90,22 @@ TEST(RegisterDump, ShortTableKeepsWhatWasRead) {
 TEST(RegisterDump, ShortDataNotedForEveryBlockThatNeedsIt) {
   // The second block gets one whole word and a cut one; the third gets none.
   Parsed p = parse(table(3, {{0x10, 8}, {0x20, 16}, {0x30, 8}}), le64(7) + le64(8) + "\x09\x09\x09");
-  ASSERT_EQ(p.messages.size(), 2u);
+  ASSERT_EQ(p.messages.size(), 1u);
   EXPECT_EQ(p.messages[0].text, "!!Err X/MCU_AT1.dat filesize is too small!!\n");
-  EXPECT_EQ(p.messages[1].text, p.messages[0].text);
+  EXPECT_EQ(p.messages[0].repeat, 2u);
   EXPECT_EQ(p.dump.wordCount(), 2u);
+}
+
+// A table that promises a million blocks to an empty data file: the note is
+// kept once with its count, not a million times over.
+TEST(RegisterDump, NotesOfMissingDataAreCountedNotCollected) {
+  constexpr std::int32_t kBlocks = 1'000'000;
+  std::string bytes = table(kBlocks, {});
+  for (std::int32_t i = 0; i < kBlocks; ++i) bytes += le32(0x1000) + le32(8);
+  Parsed p = parse(bytes + le32(0x2000) + "\x08", "");
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.messages[0].repeat, static_cast<std::size_t>(kBlocks));
+  EXPECT_EQ(p.dump.wordCount(), 0u);
 }
 
 TEST(RegisterDump, DegenerateTablesGiveEmptyDumps) {
@@ -117,7 +134,7 @@ TEST(RegisterDump, ADataFileThatShrinksAfterLoadingLacksItsLostRegisters) {
 
   RecorderDump dump;
   MessageList messages;
-  const Status status = loadDump(base, dump, messages);
+  const Status status = loadDump(AT_FDCWD, base, base, dump, messages);
   ASSERT_EQ(::truncate((base + ".dat").c_str(), 8), 0);
   const RegisterValue first = get_data(dump, 0x1000, messages);
   const RegisterValue second = get_data(dump, 0x1008, messages);
@@ -130,6 +147,49 @@ TEST(RegisterDump, ADataFileThatShrinksAfterLoadingLacksItsLostRegisters) {
   EXPECT_EQ(second.word, kMissingRegister.word);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Error: get_data() Invalid address(0x00001008).\n");
+}
+
+// Only regular files are read: a folder, FIFO or link in the place of either
+// file cannot be opened, and nothing waits on a FIFO. (Devices: end to end.)
+TEST(RegisterDump, OnlyRegularFilesAreLoaded) {
+  using Kind = fixture::ScratchFolder::Kind;
+  const struct {
+    const char* name;
+    std::optional<Kind> table;  // none: a regular file
+    std::optional<Kind> data;
+    const char* failing;  // the file named in the message; empty: loaded
+  } cases[] = {
+      {"regular files", {}, {}, ""},
+      {"folder table", Kind::folder, {}, "MCU_AT1.tbl"},
+      {"FIFO table", Kind::fifo, {}, "MCU_AT1.tbl"},
+      {"linked table", Kind::linkToAFile, {}, "MCU_AT1.tbl"},
+      {"folder data", {}, Kind::folder, "MCU_AT1.dat"},
+      {"FIFO data", {}, Kind::fifo, "MCU_AT1.dat"},
+      {"linked data", {}, Kind::linkToAFile, "MCU_AT1.dat"},
+      {"both FIFOs", Kind::fifo, Kind::fifo, "MCU_AT1.tbl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::ScratchFolder folder;
+    for (const auto& [name, kind, bytes] : {std::tuple{"MCU_AT1.tbl", c.table, table(1, {{0x1000, 8}})},
+                                            std::tuple{"MCU_AT1.dat", c.data, le64(0x1111)}}) {
+      if (kind) {
+        folder.put(name, *kind);
+      } else {
+        folder.write(name, bytes);
+      }
+    }
+    RecorderDump dump;
+    MessageList messages;
+    const Status status = loadDump(folder.fd(), "MCU_AT1", "E/MCU_AT1", dump, messages);
+    if (*c.failing == '\0') {
+      ASSERT_FALSE(status.failed());
+      EXPECT_EQ(dump.find(0x1000), 0x1111u);
+      continue;
+    }
+    ASSERT_TRUE(status.failed());
+    EXPECT_EQ(status.message().text, std::string("Error: cannot open file(E/") + c.failing + ")\n");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,10 +9,12 @@ namespace krlog::ecc_record {
 
 enum class Channel { standardOutput, standardError };
 
-// One message for main to write; the text carries its own newline.
+// One message for main to write, repeat times in a row; the text carries its
+// own newline.
 struct Message {
   Channel channel;
   std::string text;
+  std::size_t repeat = 1;
 };
 
 // Warnings gathered during a run ("!!Err" dump notes, missing registers), in

@@ -37,42 +37,83 @@ bool BackwardLineReader::next(std::string_view& line) {
     if (buffer_[pending_ - 1] == '\n') --pending_;
   }
   for (;;) {
-    const auto* newline = static_cast<const char*>(::memrchr(buffer_.get(), '\n', pending_));
+    const auto* newline = static_cast<const char*>(::memrchr(buffer_.get(), '\n', pending_ - searched_));
     if (newline != nullptr) {
       const auto lineStart = static_cast<std::size_t>(newline - buffer_.get()) + 1;
       line = std::string_view(buffer_.get() + lineStart, pending_ - lineStart);
       pending_ = lineStart - 1;
+      searched_ = 0;
       return true;
     }
+    searched_ = pending_;
     if (bufferStart_ == 0) {
       line = std::string_view(buffer_.get(), pending_);
       exhausted_ = true;
       return true;
     }
-    if (!readPreviousBlock()) return false;
+    // A line that already fills a block is found whole before it is read
+    // again, so that no byte of it is searched or read more than twice.
+    const bool readMore = pending_ < blockSize_ ? readPreviousBlock() : readLongLine();
+    if (!readMore) return false;
   }
 }
 
 bool BackwardLineReader::readPreviousBlock() {
   const auto blockLength = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(blockSize_), bufferStart_));
-  const std::size_t needed = blockLength + pending_;
-  if (needed > capacity_) {
-    // Grows only while one line spans blocks; never beyond the bytes from
-    // the file's start to the end of that line.
-    const std::size_t upToLineEnd = static_cast<std::size_t>(bufferStart_) + pending_;
-    const std::size_t capacity = std::min(std::max(needed, capacity_ + capacity_ / 2), upToLineEnd);
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    if (pending_ > 0) std::memcpy(grown.get() + blockLength, buffer_.get(), pending_);
-    buffer_ = std::move(grown);
-    capacity_ = capacity;
-  } else if (pending_ > 0) {
-    std::memmove(buffer_.get() + blockLength, buffer_.get(), pending_);
-  }
-
+  // Room for this block and a pending part shorter than a block, up to the
+  // bytes left to read.
+  reserve(std::max(blockLength + pending_, std::min(2 * blockSize_, static_cast<std::size_t>(bufferStart_) + pending_)),
+          pending_);
+  if (pending_ > 0) std::memmove(buffer_.get() + blockLength, buffer_.get(), pending_);
   const off_t blockStart = bufferStart_ - static_cast<off_t>(blockLength);
+  if (!readAt(blockStart, buffer_.get(), blockLength)) return false;
+  bufferStart_ = blockStart;
+  pending_ += blockLength;
+  return true;
+}
+
+bool BackwardLineReader::readLongLine() {
+  const off_t lineEnd = bufferStart_ + static_cast<off_t>(pending_);
+  // Going back a block at a time through the buffer to the newline before
+  // the line; the pending part is read again below.
+  off_t from = 0;
+  for (off_t scanEnd = bufferStart_; scanEnd > 0;) {
+    const auto length = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(blockSize_), scanEnd));
+    const off_t scanStart = scanEnd - static_cast<off_t>(length);
+    if (!readAt(scanStart, buffer_.get(), length)) return false;
+    if (const auto* newline = static_cast<const char*>(::memrchr(buffer_.get(), '\n', length))) {
+      from = scanStart + (newline - buffer_.get());  // the newline stays in front of the line
+      break;
+    }
+    scanEnd = scanStart;
+  }
+  const auto length = static_cast<std::size_t>(lineEnd - from);
+  reserve(length, 0);
+  if (!readAt(from, buffer_.get(), length)) return false;
+  bufferStart_ = from;
+  pending_ = length;
+  searched_ = length - 1;  // all but the newline in front, if there is one
+  return true;
+}
+
+void BackwardLineReader::reserve(std::size_t size, std::size_t keep) {
+  if (size <= capacity_) return;
+  // With nothing to keep the old buffer goes first, so that a long line
+  // never has two buffers of its size at once.
+  if (keep == 0) {
+    buffer_.reset();
+    capacity_ = 0;
+  }
+  auto grown = std::make_unique_for_overwrite<char[]>(size);
+  if (keep > 0) std::memcpy(grown.get(), buffer_.get(), keep);
+  buffer_ = std::move(grown);
+  capacity_ = size;
+}
+
+bool BackwardLineReader::readAt(off_t offset, char* out, std::size_t length) {
   std::size_t done = 0;
-  while (done < blockLength) {
-    const ssize_t got = ::pread(fd_.get(), buffer_.get() + done, blockLength - done, blockStart + static_cast<off_t>(done));
+  while (done < length) {
+    const ssize_t got = ::pread(fd_.get(), out + done, length - done, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       // A read error, or the file was cut short while being read.
@@ -82,8 +123,6 @@ bool BackwardLineReader::readPreviousBlock() {
     }
     done += static_cast<std::size_t>(got);
   }
-  bufferStart_ = blockStart;
-  pending_ += blockLength;
   return true;
 }
 

@@ -16,9 +16,11 @@ namespace krlog::ecc_summary {
 enum class OpenStatus { opened, missing, unreadable };
 
 // Reads a regular file's lines from the last to the first, a block at a time
-// from the end of the file, so that memory stays at one block plus the line
-// being put together however long the file is. A line is handed out without
-// its newline; a last line without one is handed out whole.
+// from the end of the file. Memory stays at two blocks or the longest line,
+// whichever is more, however long the file is; time grows with the file's
+// size alone: a line longer than a block is searched for its start once and
+// then read whole. A line is handed out without its newline; a last line
+// without one is handed out whole.
 class BackwardLineReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
@@ -37,8 +39,18 @@ class BackwardLineReader {
   // True when reading the file failed part way.
   bool failed() const { return failed_; }
 
+  // Bytes the reader holds in memory.
+  std::size_t bufferSize() const { return capacity_; }
+
  private:
+  // Puts the block before the buffer in front of the pending part.
   bool readPreviousBlock();
+  // Fills the buffer with the pending line whole, from the newline before it.
+  bool readLongLine();
+  // Makes room for size bytes, keeping the first `keep`.
+  void reserve(std::size_t size, std::size_t keep);
+  // Reads length bytes at offset; a short read marks the reader failed.
+  bool readAt(off_t offset, char* out, std::size_t length);
 
   UniqueFd fd_;
   std::size_t blockSize_;
@@ -46,6 +58,7 @@ class BackwardLineReader {
   std::size_t capacity_ = 0;
   off_t bufferStart_ = 0;   // file offset of buffer_[0]
   std::size_t pending_ = 0; // bytes buffer_[0, pending_) not yet handed out
+  std::size_t searched_ = 0; // the last searched_ pending bytes hold no newline
   bool started_ = false;
   bool exhausted_ = false;
   bool failed_ = false;

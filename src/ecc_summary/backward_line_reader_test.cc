@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,32 @@ TEST(BackwardLineReader, HandsOutLinesLastFirstAcrossBlocks) {
                                                              << blockSize;
     }
   }
+}
+
+// A line far longer than a block: read in time that grows with the file and
+// held in a buffer the size of the line, not rebuilt block after block.
+TEST(BackwardLineReader, ALongLineIsReadOnceIntoABufferOfItsSize) {
+  constexpr std::size_t kBlock = 16;
+  const std::string longLine(std::size_t{4} << 20, '\0');
+  const std::string tail = "a,1\nb,2\n";
+  fixture::ScratchDirectory dir;
+  const std::string path = dir.write("log.csv", "first\n" + longLine + "\n" + tail);
+
+  std::optional<BackwardLineReader> reader;
+  ASSERT_EQ(BackwardLineReader::open(path, reader, kBlock), OpenStatus::opened);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::size_t> sizes;
+  std::size_t largestBuffer = 0;
+  std::string_view line;
+  while (reader->next(line)) {
+    sizes.push_back(line.size());
+    largestBuffer = std::max(largestBuffer, reader->bufferSize());
+  }
+  // Searching the pending line again for every block took minutes here.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(reader->failed());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 3, longLine.size(), 5}));
+  EXPECT_LE(largestBuffer, longLine.size() + 1 + 2 * kBlock);
 }
 
 TEST(BackwardLineReader, TellsMissingFromUnreadable) {

@@ -1,0 +1,27 @@
+#include "ecc_record/no_follow.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace krlog::ecc_record {
+
+InputOpen openRegularInput(int folder, const std::string& name, FileDescriptor& file) {
+  file = FileDescriptor(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!file.valid()) return InputOpen::cannotOpen;
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return InputOpen::cannotOpen;
+  if (!S_ISREG(info.st_mode)) return InputOpen::notARegularFile;
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return InputOpen::cannotOpen;
+  return InputOpen::opened;
+}
+
+FileDescriptor openFolderAt(int folder, const std::string& name) {
+  return FileDescriptor(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool metSomethingElse(int error) { return error == ELOOP || error == ENOTDIR; }
+
+}  // namespace krlog::ecc_record

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "ecc_record/file_descriptor.h"
+
+namespace krlog::ecc_record {
+
+// How opening an input below a folder went.
+enum class InputOpen { opened, cannotOpen, notARegularFile };
+
+// Opens the entry `name` of the folder for reading, never through a symbolic
+// link (a link cannot be opened) and without waiting on a FIFO or a device;
+// only a regular file counts as opened, and it then reads as a blocking file.
+// A folder descriptor that is not open makes every entry one that cannot be
+// opened.
+InputOpen openRegularInput(int folder, const std::string& name, FileDescriptor& file);
+
+// Opens the entry `name` of the folder as a folder, never through a symbolic
+// link: invalid, with errno ELOOP or ENOTDIR, for a link or anything that is
+// not a folder.
+FileDescriptor openFolderAt(int folder, const std::string& name);
+
+// Whether an open that failed met a link or something other than a folder.
+bool metSomethingElse(int error);
+
+}  // namespace krlog::ecc_record

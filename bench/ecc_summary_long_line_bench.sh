@@ -6,7 +6,8 @@
 # PROGRAM is the built krlog_ecc_summary; MIB (default 256) is the file's size
 # in MiB; each command runs RUNS times (default 3), the fastest run counts.
 # Fails when the viewer takes more than 10 times `tail -n 1` (and more than a
-# second), or more memory than the line plus 32 MiB.
+# second), or more than 32 MiB of memory: the line holds no row, so it is
+# never held.
 set -euo pipefail
 program=$1
 mib=${2:-256}
@@ -34,5 +35,5 @@ printf 'krlog_ecc_summary: %6d ms, peak %d KiB (file %d KiB)\n' "$view_ms" "$pea
 
 check "no row counted" 'view | grep -q "^ ERROR COUNT       =        0$"'
 check "within 10 times tail -n 1" '[ "$view_ms" -le $((10 * tail_ms)) ] || [ "$view_ms" -le 1000 ]'
-check "peak memory below the line plus 32 MiB" '[ "$peak_kib" -lt $((size / 1024 + 32 * 1024)) ]'
+check "peak memory below 32 MiB" '[ "$peak_kib" -lt $((32 * 1024)) ]'
 exit $status

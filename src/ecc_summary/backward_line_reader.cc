@@ -74,6 +74,7 @@ bool BackwardLineReader::readPreviousBlock() {
 
 bool BackwardLineReader::readLongLine() {
   const off_t lineEnd = bufferStart_ + static_cast<off_t>(pending_);
+  std::size_t separators = countSeparators(buffer_.get(), pending_);
   // Going back a block at a time through the buffer to the newline before
   // the line; the pending part is read again below.
   off_t from = 0;
@@ -83,9 +84,20 @@ bool BackwardLineReader::readLongLine() {
     if (!readAt(scanStart, buffer_.get(), length)) return false;
     if (const auto* newline = static_cast<const char*>(::memrchr(buffer_.get(), '\n', length))) {
       from = scanStart + (newline - buffer_.get());  // the newline stays in front of the line
+      separators += countSeparators(newline + 1, static_cast<std::size_t>(buffer_.get() + length - newline - 1));
       break;
     }
+    separators += countSeparators(buffer_.get(), length);
     scanEnd = scanStart;
+  }
+  if (separators < separatorFloor_) {
+    // No row: only the newline in front of it (if any) is kept, so that the
+    // line is handed out empty.
+    bufferStart_ = from;
+    pending_ = from > 0 ? 1 : 0;
+    buffer_[0] = '\n';
+    searched_ = 0;
+    return true;
   }
   const auto length = static_cast<std::size_t>(lineEnd - from);
   reserve(length, 0);
@@ -94,6 +106,11 @@ bool BackwardLineReader::readLongLine() {
   pending_ = length;
   searched_ = length - 1;  // all but the newline in front, if there is one
   return true;
+}
+
+std::size_t BackwardLineReader::countSeparators(const char* text, std::size_t length) const {
+  if (separatorFloor_ == 0) return 0;
+  return static_cast<std::size_t>(std::count(text, text + length, separator_));
 }
 
 void BackwardLineReader::reserve(std::size_t size, std::size_t keep) {

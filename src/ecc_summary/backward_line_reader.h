@@ -16,11 +16,13 @@ namespace krlog::ecc_summary {
 enum class OpenStatus { opened, missing, unreadable };
 
 // Reads a regular file's lines from the last to the first, a block at a time
-// from the end of the file. Memory stays at two blocks or the longest line,
-// whichever is more, however long the file is; time grows with the file's
-// size alone: a line longer than a block is searched for its start once and
-// then read whole. A line is handed out without its newline; a last line
-// without one is handed out whole.
+// from the end of the file. Memory stays at two blocks or the longest line
+// handed out, whichever is more, however long the file is; time grows with
+// the file's size alone: a line longer than a block is searched for its start
+// once and then read whole. A line is handed out without its newline; a last
+// line without one is handed out whole. With a separator floor, a line longer
+// than a block that holds fewer separators than the floor (no row of the
+// reader's caller) is handed out empty, without being read into memory.
 class BackwardLineReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
@@ -31,6 +33,13 @@ class BackwardLineReader {
                          std::size_t blockSize = kDefaultBlockSize);
 
   BackwardLineReader(UniqueFd fd, off_t fileSize, std::size_t blockSize);
+
+  // Lines longer than a block with fewer than `count` of `separator` are
+  // handed out empty.
+  void setSeparatorFloor(char separator, std::size_t count) {
+    separator_ = separator;
+    separatorFloor_ = count;
+  }
 
   // The next line going backwards; the view stays valid until the next call.
   // False at the start of the file or after a read error.
@@ -47,6 +56,8 @@ class BackwardLineReader {
   bool readPreviousBlock();
   // Fills the buffer with the pending line whole, from the newline before it.
   bool readLongLine();
+  // How many separators `text` holds (0 without a floor: nothing to count).
+  std::size_t countSeparators(const char* text, std::size_t length) const;
   // Makes room for size bytes, keeping the first `keep`.
   void reserve(std::size_t size, std::size_t keep);
   // Reads length bytes at offset; a short read marks the reader failed.
@@ -59,6 +70,8 @@ class BackwardLineReader {
   off_t bufferStart_ = 0;   // file offset of buffer_[0]
   std::size_t pending_ = 0; // bytes buffer_[0, pending_) not yet handed out
   std::size_t searched_ = 0; // the last searched_ pending bytes hold no newline
+  char separator_ = '\0';
+  std::size_t separatorFloor_ = 0;
   bool started_ = false;
   bool exhausted_ = false;
   bool failed_ = false;

@@ -18,7 +18,11 @@ namespace {
 class LogRows {
  public:
   LogRows(std::string path, BackwardLineReader reader, std::optional<std::string> cardName)
-      : path_(std::move(path)), reader_(std::move(reader)), cardName_(std::move(cardName)) {}
+      : path_(std::move(path)), reader_(std::move(reader)), cardName_(std::move(cardName)) {
+    // A line with fewer commas than a row has is passed over anyway: a long
+    // one need not be read into memory.
+    reader_.setSeparatorFloor(',', (cardName_ ? kRecorderFieldCount : kViewerFieldCount) - 1);
+  }
 
   bool next(EccRowView& row) {
     std::string_view line;

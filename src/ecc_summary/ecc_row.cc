@@ -15,8 +15,6 @@ namespace krlog::ecc_summary {
 
 namespace {
 
-constexpr std::size_t kViewerFieldCount = 14;
-constexpr std::size_t kRecorderFieldCount = 15;
 
 // Offsets of the line's first `Wanted` commas (fewer when the line has
 // fewer). Logs of a million rows are split sixteen bytes at a time where the

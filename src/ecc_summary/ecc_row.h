@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -42,6 +43,10 @@ EccRow toOwnedRow(const EccRowView& row);
 // Reads one line (without its newline) of the viewer's 14-column layout:
 // DATE, ERR_NO, CPUID, UNIT, BLK, POS, ADR, SYND, ETC, DATA0, DATA1, ECC, OVF,
 // CNT. Fields are split at every ",": two commas in a row give an empty field.
+// Fields of a row in the viewer's own logs and in the recorder's logs.
+inline constexpr std::size_t kViewerFieldCount = 14;
+inline constexpr std::size_t kRecorderFieldCount = 15;
+
 // False for a line with fewer than 14 fields, which holds no row; fields
 // after the 14th are ignored. The row points into the line.
 bool parseViewerLine(std::string_view line, EccRowView& row);

@@ -253,8 +253,10 @@ TEST_P(AnalyserSignalled, DiesOfTheSignalAndTakesItsChildrenAlong) {
   KRLOG_SKIP_WITHOUT_NAMESPACES();
   const int signal = GetParam();
   const Host host;
-  // A decompressor that says it has started, then hangs.
-  const std::string fake = host.script("/opt/fake/bzip2", std::string("echo $$ > ") + kMark + "\nexec sleep 60\n");
+  // A decompressor that says it has started (the mark appears whole, by a
+  // rename), then hangs.
+  const std::string fake = host.script(
+      "/opt/fake/bzip2", std::string("echo $$ > ") + kMark + ".new\nmv " + kMark + ".new " + kMark + "\nexec sleep 60\n");
   const RunResult r = host.analyse(
       {"12"}, {.binds = {{fake, "/usr/bin/bzip2"}},
                .signalDuringRun = RunOptions::SignalDuringRun{signal, host.stage.hostPath(kMark).string()}});

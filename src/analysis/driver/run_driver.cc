@@ -86,18 +86,12 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
   if (auto status = finish(summaryOutcome)) return *status;
 
   if (state.summary.status != kReferToPrecedingStatus) {
-    std::jthread unpackedCopyRemover;
-    {
-      readRegisterDumps(state);
-      readCardInfo(state);
-      // The unpacked copy is not needed any more. Removing megabytes of dumps
-      // takes about as long as deriving the codes, so it goes on beside that
-      // and the report.
-      unpackedCopyRemover = std::jthread([members = std::move(state.archiveMembers)]() mutable { members.reset(); });
-      StageOutcome derived = index ? deriveFaultCodes(state, *index) : deriveFaultCodes(state);
-      index.reset();
-      if (auto status = finish(derived)) return *status;
-    }
+    readRegisterDumps(state);
+    readCardInfo(state);
+    state.archiveMembers.reset();  // the members kept in memory are read
+    StageOutcome derived = index ? deriveFaultCodes(state, *index) : deriveFaultCodes(state);
+    index.reset();
+    if (auto status = finish(derived)) return *status;
     tableLoader.join();
     if (options.dumpState) writer.write(StageOutcome{describeState(state), std::nullopt});
     if (auto status = finish(writeReport(state, std::move(fruTable), std::move(fruFailure)))) return *status;

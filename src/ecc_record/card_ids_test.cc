@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ecc_record/scratch_folder.h"
+#include "ecc_record/testing/scratch_folder.h"
 
 namespace krlog::ecc_record {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ecc_record/datapath_test_support.h"
+#include "ecc_record/testing/datapath_test_support.h"
 
 namespace krlog::ecc_record {
 namespace {

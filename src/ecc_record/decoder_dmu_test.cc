@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "ecc_record/datapath_test_support.h"
+#include "ecc_record/testing/datapath_test_support.h"
 
 namespace krlog::ecc_record {
 namespace {

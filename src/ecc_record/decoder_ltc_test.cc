@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ecc_record/decoder_test_support.h"
+#include "ecc_record/testing/decoder_test_support.h"
 
 namespace krlog::ecc_record {
 namespace {

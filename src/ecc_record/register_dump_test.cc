@@ -12,7 +12,7 @@
 #include <string>
 #include <tuple>
 
-#include "ecc_record/scratch_folder.h"
+#include "ecc_record/testing/scratch_folder.h"
 
 namespace krlog::ecc_record {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ecc_summary/scratch_directory.h"
+#include "ecc_summary/testing/scratch_directory.h"
 
 namespace krlog::ecc_summary {
 namespace {

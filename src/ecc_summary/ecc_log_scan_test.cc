@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ecc_summary/ecc_row_fixture.h"
-#include "ecc_summary/scratch_directory.h"
+#include "ecc_summary/testing/ecc_row_fixture.h"
+#include "ecc_summary/testing/scratch_directory.h"
 
 namespace krlog::ecc_summary {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ecc_summary/ecc_row_fixture.h"
+#include "ecc_summary/testing/ecc_row_fixture.h"
 
 namespace krlog::ecc_summary {
 namespace {

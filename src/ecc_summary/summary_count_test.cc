@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ecc_summary/ecc_row_fixture.h"
+#include "ecc_summary/testing/ecc_row_fixture.h"
 
 namespace krlog::ecc_summary {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "sealcheck/temp_dir_for_test.h"
+#include "sealcheck/testing/temp_dir_for_test.h"
 
 namespace krlog::seal {
 namespace {

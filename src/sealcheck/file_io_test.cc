@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sealcheck/temp_dir_for_test.h"
+#include "sealcheck/testing/temp_dir_for_test.h"
 
 namespace krlog::sealcheck {
 namespace {

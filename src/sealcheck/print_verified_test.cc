@@ -9,7 +9,7 @@
 #include "sealcheck/file_io.h"
 #include "sealcheck/seal_key.h"
 #include "sealcheck/signature.h"
-#include "sealcheck/temp_dir_for_test.h"
+#include "sealcheck/testing/temp_dir_for_test.h"
 
 namespace krlog::sealcheck {
 namespace {

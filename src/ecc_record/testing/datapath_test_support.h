@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ecc_record/decoder_test_support.h"
+#include "ecc_record/testing/decoder_test_support.h"
 
 namespace krlog::ecc_record::testing {
 

@@ -26,8 +26,8 @@
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/definition_table.h"
 #include "analysis/acquisition/log_summary.h"
-#include "analysis/acquisition/reader_command.h"
-#include "analysis/acquisition/temp_folder.h"
+#include "analysis/platform/reader_command.h"
+#include "analysis/platform/temp_folder.h"
 #include "bench/side_by_side.h"
 
 extern char** environ;

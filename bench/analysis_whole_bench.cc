@@ -38,9 +38,9 @@
 #include <vector>
 
 #include "analysis/acquisition/definition_table.h"
-#include "analysis/driver/analysis_state.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/faultcode/derivation.h"
-#include "analysis/faultcode/fault_code_list.h"
+#include "analysis/core/fault_code_list.h"
 #include "analysis/faultcode/selection_rules.h"
 #include "bench/side_by_side.h"
 #include "tests/testbench/testbench.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "analysis/acquisition/definition_table.h"
-#include "analysis/driver/analysis_state.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/faultcode/derivation.h"
 #include "analysis/faultcode/selection_rules.h"
 

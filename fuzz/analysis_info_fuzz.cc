@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/acquisition/card_info_reader.h"
-#include "analysis/acquisition/line_pieces.h"
+#include "analysis/platform/line_pieces.h"
 #include "fuzz/fuzz_stream.h"
 
 using namespace krlog::analysis;

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/acquisition/archive_stream.h"
+#include "analysis/platform/archive_stream.h"
 #include "analysis/acquisition/event_archive.h"
-#include "analysis/acquisition/pattern_match.h"
+#include "analysis/core/pattern_match.h"
 
 using namespace krlog::analysis;
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/acquisition/line_pieces.h"
+#include "analysis/platform/line_pieces.h"
 #include "analysis/acquisition/log_summary.h"
 #include "fuzz/fuzz_stream.h"
 

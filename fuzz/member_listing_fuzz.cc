@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/acquisition/line_pieces.h"
+#include "analysis/platform/line_pieces.h"
 #include "analysis/acquisition/member_listing.h"
 #include "fuzz/fuzz_stream.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/acquisition/tar_member_capture.h"
+#include "analysis/platform/tar_member_capture.h"
 
 using namespace krlog::analysis;
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "analysis/acquisition/archive_members.h"
-#include "analysis/acquisition/line_pieces.h"
+#include "analysis/platform/archive_members.h"
+#include "analysis/platform/line_pieces.h"
 #include "analysis/acquisition/member_listing.h"
-#include "analysis/acquisition/text_fields.h"
+#include "analysis/core/text_fields.h"
 
 namespace krlog::analysis {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/acquisition/card_info.h"
-#include "analysis/driver/analysis_state.h"
+#include "analysis/core/card_info.h"
+#include "analysis/core/analysis_state.h"
 
 namespace krlog::analysis {
 

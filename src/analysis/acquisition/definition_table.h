@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/acquisition/definition_entry.h"
-#include "analysis/driver/analysis_state.h"
-#include "analysis/driver/stage_outcome.h"
+#include "analysis/core/definition_entry.h"
+#include "analysis/core/analysis_state.h"
+#include "analysis/core/stage_outcome.h"
 
 namespace krlog::analysis {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/acquisition/test_streams.h"
+#include "analysis/testing/test_streams.h"
 
 namespace krlog::analysis {
 namespace {

@@ -6,15 +6,15 @@
 
 #include <dirent.h>
 
-#include "analysis/acquisition/archive_members.h"
-#include "analysis/acquisition/archive_pass.h"
-#include "analysis/acquisition/archive_stream.h"
-#include "analysis/acquisition/line_pieces.h"
+#include "analysis/platform/archive_members.h"
+#include "analysis/platform/archive_pass.h"
+#include "analysis/platform/archive_stream.h"
+#include "analysis/platform/line_pieces.h"
 #include "analysis/acquisition/member_listing.h"
-#include "analysis/acquisition/pattern_match.h"
-#include "analysis/acquisition/regular_file.h"
-#include "analysis/acquisition/stage_messages.h"
-#include "analysis/acquisition/text_fields.h"
+#include "analysis/core/pattern_match.h"
+#include "analysis/platform/regular_file.h"
+#include "analysis/core/stage_messages.h"
+#include "analysis/core/text_fields.h"
 
 namespace krlog::analysis {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/driver/analysis_state.h"
-#include "analysis/driver/stage_outcome.h"
+#include "analysis/core/analysis_state.h"
+#include "analysis/core/stage_outcome.h"
 
 namespace krlog::analysis {
 

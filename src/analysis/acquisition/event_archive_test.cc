@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "analysis/acquisition/archive_fixture.h"
-#include "analysis/acquisition/archive_members.h"
-#include "analysis/acquisition/archive_stream.h"
+#include "analysis/testing/archive_fixture.h"
+#include "analysis/platform/archive_members.h"
+#include "analysis/platform/archive_stream.h"
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/member_listing.h"
-#include "analysis/acquisition/pattern_match.h"
+#include "analysis/core/pattern_match.h"
 #include "analysis/acquisition/register_dump.h"
 
 namespace krlog::analysis {

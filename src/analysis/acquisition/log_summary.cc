@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "analysis/acquisition/event_archive.h"
-#include "analysis/acquisition/line_pieces.h"
+#include "analysis/platform/line_pieces.h"
 #include "analysis/acquisition/register_dump.h"
-#include "analysis/acquisition/regular_file.h"
-#include "analysis/acquisition/stage_messages.h"
-#include "analysis/acquisition/text_fields.h"
-#include "analysis/acquisition/unique_handles.h"
-#include "analysis/report/event_titles.h"
+#include "analysis/platform/regular_file.h"
+#include "analysis/core/stage_messages.h"
+#include "analysis/core/text_fields.h"
+#include "analysis/platform/unique_handles.h"
+#include "analysis/core/event_titles.h"
 
 namespace krlog::analysis {
 

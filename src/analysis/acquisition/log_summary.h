@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "analysis/acquisition/event_archive.h"
-#include "analysis/acquisition/log_summary_entry.h"
-#include "analysis/driver/analysis_state.h"
-#include "analysis/driver/stage_outcome.h"
+#include "analysis/core/log_summary_entry.h"
+#include "analysis/core/analysis_state.h"
+#include "analysis/core/stage_outcome.h"
 
 namespace krlog::analysis {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "analysis/acquisition/temp_folder.h"
+#include "analysis/platform/temp_folder.h"
 
 namespace krlog::analysis {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/acquisition/text_fields.h"
+#include "analysis/core/text_fields.h"
 
 namespace krlog::analysis {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "analysis/acquisition/archive_members.h"
+#include "analysis/platform/archive_members.h"
 #include "analysis/acquisition/member_listing.h"
 
 namespace krlog::analysis {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/acquisition/eif_register.h"
-#include "analysis/acquisition/error_bit.h"
-#include "analysis/driver/analysis_state.h"
+#include "analysis/core/eif_register.h"
+#include "analysis/core/error_bit.h"
+#include "analysis/core/analysis_state.h"
 
 namespace krlog::analysis {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "analysis/acquisition/test_streams.h"
+#include "analysis/testing/test_streams.h"
 
 namespace krlog::analysis {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/acquisition/huge_page_allocator.h"
-#include "analysis/acquisition/error_bit.h"
+#include "analysis/platform/huge_page_allocator.h"
+#include "analysis/core/error_bit.h"
 #include "analysis/faultcode/definition_index.h"
 
 namespace krlog::analysis {

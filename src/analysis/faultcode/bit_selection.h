@@ -3,7 +3,7 @@
 // Picks the entries of the event unit's top-level summary bits, by the
 // SelectionRuleTable and the event's ErrorCode.
 
-#include "analysis/driver/analysis_state.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/faultcode/definition_index.h"
 
 namespace krlog::analysis {

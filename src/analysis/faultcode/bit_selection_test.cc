@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/faultcode/selection_rules.h"
-#include "analysis/faultcode/test_definitions.h"
+#include "analysis/testing/test_definitions.h"
 
 namespace krlog::analysis {
 namespace {

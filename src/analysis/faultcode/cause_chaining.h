@@ -21,7 +21,7 @@
 
 #include <cstddef>
 
-#include "analysis/driver/analysis_state.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/faultcode/definition_index.h"
 
 namespace krlog::analysis {

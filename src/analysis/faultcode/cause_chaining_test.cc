@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/faultcode/active_bits.h"
-#include "analysis/faultcode/test_definitions.h"
+#include "analysis/testing/test_definitions.h"
 
 namespace krlog::analysis {
 namespace {

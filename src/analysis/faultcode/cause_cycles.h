@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/acquisition/huge_page_allocator.h"
+#include "analysis/platform/huge_page_allocator.h"
 #include "analysis/faultcode/active_bits.h"
 #include "analysis/faultcode/definition_index.h"
 

@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "analysis/acquisition/huge_page_allocator.h"
-#include "analysis/acquisition/definition_entry.h"
-#include "analysis/faultcode/pair_key_map.h"
+#include "analysis/platform/huge_page_allocator.h"
+#include "analysis/core/definition_entry.h"
+#include "analysis/platform/pair_key_map.h"
 
 namespace krlog::analysis {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/faultcode/test_definitions.h"
+#include "analysis/testing/test_definitions.h"
 
 namespace krlog::analysis {
 namespace {

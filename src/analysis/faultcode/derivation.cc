@@ -3,7 +3,7 @@
 #include <new>
 
 #include "analysis/faultcode/bit_selection.h"
-#include "analysis/faultcode/card_code.h"
+#include "analysis/core/card_code.h"
 #include "analysis/faultcode/cause_chaining.h"
 #include "analysis/faultcode/definition_index.h"
 #include "analysis/faultcode/primary_codes.h"

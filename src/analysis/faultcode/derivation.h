@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/driver/analysis_state.h"
-#include "analysis/driver/stage_outcome.h"
+#include "analysis/core/analysis_state.h"
+#include "analysis/core/stage_outcome.h"
 
 namespace krlog::analysis {
 

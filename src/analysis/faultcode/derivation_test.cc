@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/faultcode/fault_code_list.h"
-#include "analysis/faultcode/test_definitions.h"
+#include "analysis/core/fault_code_list.h"
+#include "analysis/testing/test_definitions.h"
 
 namespace krlog::analysis {
 namespace {

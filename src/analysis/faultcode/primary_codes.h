@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/driver/analysis_state.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/faultcode/code_rule.h"
-#include "analysis/faultcode/fault_code_list.h"
+#include "analysis/core/fault_code_list.h"
 
 namespace krlog::analysis {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "analysis/acquisition/reader_command.h"
-#include "analysis/acquisition/regular_file.h"
-#include "analysis/acquisition/stage_messages.h"
-#include "analysis/acquisition/text_fields.h"
-#include "analysis/acquisition/unique_handles.h"
+#include "analysis/platform/reader_command.h"
+#include "analysis/platform/regular_file.h"
+#include "analysis/core/stage_messages.h"
+#include "analysis/core/text_fields.h"
+#include "analysis/platform/unique_handles.h"
 
 namespace krlog::analysis {
 

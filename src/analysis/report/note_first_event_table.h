@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "analysis/acquisition/error_bit.h"
+#include "analysis/core/error_bit.h"
 
 namespace krlog::analysis {
 

@@ -1,7 +1,7 @@
 #include "analysis/report/report.h"
 
 #include "analysis/report/console_table.h"
-#include "analysis/report/event_titles.h"
+#include "analysis/core/event_titles.h"
 #include "analysis/report/fru_table.h"
 #include "analysis/report/notes.h"
 #include "analysis/report/suspect_resolution.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "analysis/driver/analysis_state.h"
-#include "analysis/driver/stage_outcome.h"
+#include "analysis/core/analysis_state.h"
+#include "analysis/core/stage_outcome.h"
 #include "analysis/report/fru_table.h"
 
 namespace krlog::analysis {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/driver/analysis_state.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/report/note_output.h"
 #include "analysis/report/suspect_list.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/acquisition/huge_page_allocator.h"
+#include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
 

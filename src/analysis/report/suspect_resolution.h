@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/acquisition/card_info.h"
-#include "analysis/acquisition/error_bit.h"
-#include "analysis/driver/analysis_state.h"
+#include "analysis/core/card_info.h"
+#include "analysis/core/error_bit.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/report/fru_table.h"
 #include "analysis/report/suspect_list.h"
 

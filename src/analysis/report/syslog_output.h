@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/driver/analysis_state.h"
-#include "analysis/driver/stage_outcome.h"
+#include "analysis/core/analysis_state.h"
+#include "analysis/core/stage_outcome.h"
 #include "analysis/report/suspect_list.h"
 
 namespace krlog::analysis {

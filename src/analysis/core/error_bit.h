@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/platform/huge_page_allocator.h"
+
+namespace krlog::analysis {
+
+// A set bit of a 64-bit register. `bit` counts from the most significant end:
+// bit 0 is the top bit of the register value, bit 63 the lowest.
+struct ErrorBit {
+  std::uint32_t address = 0;
+  std::uint8_t bit = 0;
+
+  friend bool operator==(const ErrorBit&, const ErrorBit&) = default;
+};
+
+// Distinct set bits of an event in order of first appearance.
+using ErrorBitList = LargeVector<ErrorBit>;
+
+}  // namespace krlog::analysis

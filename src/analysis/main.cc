@@ -1,0 +1,137 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include "analysis/core/analysis_state.h"
+#include "analysis/platform/large_page_heap.h"
+#include "analysis/run.h"
+#include "analysis/platform/termination_signals.h"
+
+namespace {
+
+using krlog::analysis::Channel;
+using krlog::analysis::OutputLine;
+using krlog::analysis::StageOutcome;
+
+constexpr const char* kSystemLogPath = "/dev/log";
+
+// Whether a system log takes messages at `path`: a socket that accepts a
+// datagram or a stream connection, as the C library's logging tries them.
+bool systemLogAvailable(const char* path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path);
+  for (int type : {SOCK_DGRAM, SOCK_STREAM}) {
+    const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    if (connected) return true;
+  }
+  return false;
+}
+
+// Writes the stages' lines to the process's standard streams and the system
+// log, and remembers whether standard output took everything.
+class ProcessOutput : public krlog::analysis::OutcomeWriter {
+ public:
+  bool openSystemLog() override {
+    if (!systemLogAvailable(kSystemLogPath)) {
+      std::fprintf(stderr, "Error : system log unavailable: %s\n", kSystemLogPath);
+      return false;
+    }
+    openlog(nullptr, LOG_NDELAY, LOG_DAEMON);
+    return true;
+  }
+
+  void write(const StageOutcome& outcome) override {
+    for (const OutputLine& line : outcome.lines) {
+      switch (line.channel) {
+        case Channel::standardOutput:
+          if (std::fwrite(line.text.data(), 1, line.text.size(), stdout) != line.text.size() || !stdoutOpen_) {
+            outputLost_ = true;
+          }
+          break;
+        case Channel::standardError:
+          if (std::fflush(stdout) != 0) outputLost_ = true;
+          std::fwrite(line.text.data(), 1, line.text.size(), stderr);
+          break;
+        case Channel::systemLog:
+          syslog(LOG_NOTICE, "%s", line.text.c_str());
+          break;
+      }
+    }
+  }
+
+  void closeSystemLog() override { closelog(); }
+
+  // A standard stream the analyser was started without is held open on
+  // /dev/null, so that no file or pipe of the run takes its number; what was
+  // meant for a missing standard output is lost.
+  void holdStandardStreams() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      if (::fcntl(fd, F_GETFD) >= 0) continue;
+      if (fd == STDOUT_FILENO) stdoutOpen_ = false;
+      const int held = ::open("/dev/null", O_RDWR);
+      if (held >= 0 && held != fd) ::close(held);
+    }
+  }
+
+  // Flushes and closes standard output; false when anything written to it was
+  // lost (a closed pipe, a full disk).
+  bool finishStandardOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) outputLost_ = true;
+    if (std::fclose(stdout) != 0) outputLost_ = true;
+    return !outputLost_;
+  }
+
+ private:
+  bool outputLost_ = false;
+  bool stdoutOpen_ = true;
+};
+
+constexpr std::size_t kOutputBufferSize = std::size_t{1} << 16;
+
+bool stateDumpRequested() {
+#ifdef KRLOG_STATE_DUMP
+  return std::getenv("KRLOG_DEBUG_STATE") != nullptr;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ProcessOutput output;
+  output.holdStandardStreams();
+  krlog::analysis::endRunCleanlyOnTerminationSignals();
+  // A reader that has gone shows as a failed write, not as a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  krlog::analysis::placeHeapOnLargePages();
+  // A report runs to tens of thousands of lines, written at the end in one go:
+  // into a pipe or file they go out in large writes rather than 4 KiB ones.
+  // The buffer must be the stream's own (the C library sizes one it allocates
+  // itself by the device, 4 KiB for a pipe) and outlive the flush at exit.
+  static char outputBuffer[kOutputBufferSize];
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  int status;
+  {
+    krlog::analysis::AnalysisState state;
+    status = krlog::analysis::runAnalysis(state, arguments, output, {stateDumpRequested()});
+  }
+  if (!output.finishStandardOutput()) {
+    std::fputs("Error : cannot write the result to standard output\n", stderr);
+    return 1;
+  }
+  return status;
+}

@@ -1,0 +1,114 @@
+#include "analysis/platform/archive_pass.h"
+
+#include <cerrno>
+#include <csignal>
+#include <pthread.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace krlog::analysis {
+
+namespace {
+
+constexpr std::size_t kPumpBlock = std::size_t{1} << 18;
+
+struct Pipe {
+  UniqueFd read;
+  UniqueFd write;
+};
+
+// A pipe widened to 1 MiB (best effort): the decompressor and `tar` then
+// hand over a few dozen times per archive rather than once per 64 KiB.
+std::optional<Pipe> makePipe() {
+  constexpr int kPipeSize = 1 << 20;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  static_cast<void>(::fcntl(fds[0], F_SETPIPE_SZ, kPipeSize));
+  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+// Writes all of `data`; false once the reader has gone.
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> decompressorArguments(char letter) {
+  switch (letter) {
+    case 'z':
+      return {"gzip", "-dc"};
+    case 'J':
+      return {"xz", "-dc"};
+    default:
+      return {"bzip2", "-dc"};
+  }
+}
+
+std::unique_ptr<ArchivePass> ArchivePass::start(int archiveFd, char letter, TarMemberCapture capture) {
+  std::unique_ptr<ArchivePass> pass(new ArchivePass(std::move(capture)));
+  UniqueFd archive(fcntl(archiveFd, F_DUPFD_CLOEXEC, 0));
+  std::optional<Pipe> decompressed = makePipe();
+  std::optional<Pipe> tarInput = makePipe();
+  std::optional<Pipe> listing = makePipe();
+  if (!archive.valid() || lseek(archive.get(), 0, SEEK_SET) != 0 || !decompressed || !tarInput || !listing) {
+    return nullptr;
+  }
+  pass->decompressor_ = ChildProcess::start(decompressorArguments(letter), archive.get(), decompressed->write.get());
+  if (!pass->decompressor_) return nullptr;
+  pass->tar_ = ChildProcess::start({"tar", "tf", "-"}, tarInput->read.get(), listing->write.get());
+  if (!pass->tar_) return nullptr;
+  pass->listing_.reset(fdopen(listing->read.get(), "r"));
+  if (!pass->listing_) return nullptr;
+  listing->read.release();
+  pass->pump_ = std::thread([raw = pass.get(), from = std::move(decompressed->read),
+                             to = std::move(tarInput->write)]() mutable {
+    raw->pump(std::move(from), std::move(to));
+  });
+  return pass;
+}
+
+void ArchivePass::pump(UniqueFd decompressed, UniqueFd tarInput) {
+  // A `tar` that stops reading must not end the analyser: its pipe's
+  // signal stays pending on this thread and the write fails instead.
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+
+  std::vector<char> block(kPumpBlock);
+  for (;;) {
+    const ssize_t got = ::read(decompressed.get(), block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    const auto size = static_cast<std::size_t>(got);
+    if (tarInput.valid() && !writeAll(tarInput.get(), block.data(), size)) tarInput.reset();
+    capture_.feed(block.data(), size);
+  }
+  capture_.finish();
+}
+
+bool ArchivePass::finish() {
+  listing_.reset();
+  const bool decompressed = exitedCleanly(decompressor_.wait());
+  if (pump_.joinable()) pump_.join();
+  const bool listed = exitedCleanly(tar_.wait());
+  return decompressed && listed;
+}
+
+ArchivePass::~ArchivePass() {
+  listing_.reset();
+  decompressor_.kill();
+  tar_.kill();
+  if (pump_.joinable()) pump_.join();
+}
+
+}  // namespace krlog::analysis

@@ -1,0 +1,24 @@
+#include "analysis/platform/pair_key_map.h"
+
+#include <gtest/gtest.h>
+
+namespace krlog::analysis {
+namespace {
+
+TEST(PairKeyMapTest, KeepsTheFirstValueOfEachKeyAndGrowsPastItsEstimate) {
+  PairKeyMap map(1);
+  for (std::uint32_t i = 0; i < 5000; ++i) {
+    EXPECT_EQ(map.insert(pairKey(0x80000000 + i / 64 * 8, static_cast<std::uint8_t>(i % 64)),
+                         static_cast<std::int32_t>(i)),
+              static_cast<std::int32_t>(i));
+  }
+  EXPECT_EQ(map.size(), 5000u);
+  EXPECT_EQ(map.insert(pairKey(0x80000000, 1), 77), 1);
+  EXPECT_EQ(map.find(pairKey(0x80000000 + 4999 / 64 * 8, 4999 % 64)), 4999);
+  EXPECT_EQ(map.find(pairKey(0x80000000, 64)), PairKeyMap::kAbsent);
+  EXPECT_EQ(map.find(pairKey(0x7FFFFFF8, 63)), PairKeyMap::kAbsent);
+  EXPECT_EQ(PairKeyMap(0).find(0), PairKeyMap::kAbsent);
+}
+
+}  // namespace
+}  // namespace krlog::analysis

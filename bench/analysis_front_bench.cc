@@ -25,7 +25,9 @@
 
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/definition_table.h"
+#include "analysis/acquisition/event_archive.h"
 #include "analysis/acquisition/log_summary.h"
+#include "analysis/acquisition/register_dump.h"
 #include "analysis/platform/reader_command.h"
 #include "analysis/platform/temp_folder.h"
 #include "bench/side_by_side.h"
@@ -121,18 +123,28 @@ void BM_InputFloor(benchmark::State& state) {
 // as the reader program's output), the summary lookup with the archive search,
 // listing and dumps, and the card information. Returns the number of error
 // bits found.
-std::size_t runFrontHalfOnce(const Fixture& input, benchmark::State& state) {
+// The event of log 12 in the fixture's folder, through the acquisition's
+// entry points as the run calls them: its error bits and card information.
+std::optional<std::pair<EventErrorBits, CardInfo>> acquireEvent(const Fixture& input) {
   const std::vector<std::string> arguments = {"12", input.folder.path()};
-  AnalysisState analysis;
+  StageResult<EventRequest> request = readCommandLine(arguments);
+  if (!request.ok()) return std::nullopt;
+  StageResult<LogSummaryEntry> summary = lookUpLogSummary(request.value());
+  if (!summary.ok()) return std::nullopt;
+  StageResult<EventArchive> archive = findEventArchive(summary.value(), request.value().logNumber);
+  if (!archive.ok()) return std::nullopt;
+  return std::pair(readRegisterDumps(archive.value()), readCardInfo(archive.value()));
+}
+
+std::size_t runFrontHalfOnce(const Fixture& input, benchmark::State& state) {
+  DefinitionTable definitions;
   ReaderPipe table({"cat", input.tablePath});
-  readDefinitionTable(table.get(), analysis.definitions);
+  readDefinitionTable(table.get(), definitions);
   table.close();
-  StageOutcome outcome = lookUpLogSummary(analysis, arguments);
-  if (outcome.endsRun()) state.SkipWithError("lookup failed");
-  readCardInfo(analysis);
-  analysis.archiveMembers.reset();
-  benchmark::DoNotOptimize(analysis.definitions.data());
-  return analysis.errorBits.size();
+  const auto acquired = acquireEvent(input);
+  if (!acquired) state.SkipWithError("lookup failed");
+  benchmark::DoNotOptimize(definitions.data());
+  return acquired ? acquired->first.bits.size() : 0;
 }
 
 void runFrontHalf(benchmark::State& state) {
@@ -169,13 +181,9 @@ void BM_DefinitionTable(benchmark::State& state) {
 
 void BM_EventArchive(benchmark::State& state) {
   Fixture& input = fixture();
-  const std::vector<std::string> arguments = {"12", input.folder.path()};
   for (auto _ : state) {
-    AnalysisState analysis;
-    lookUpLogSummary(analysis, arguments);
-    readCardInfo(analysis);
-    analysis.archiveMembers.reset();
-    benchmark::DoNotOptimize(analysis.errorBits.data());
+    const auto acquired = acquireEvent(input);
+    benchmark::DoNotOptimize(acquired);
   }
 }
 

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "analysis/acquisition/definition_table.h"
-#include "analysis/core/analysis_state.h"
+#include "analysis/faultcode/definition_index.h"
 #include "analysis/faultcode/derivation.h"
 #include "analysis/core/fault_code_list.h"
 #include "analysis/faultcode/selection_rules.h"
@@ -118,16 +118,17 @@ Definitions makeDefinitions() {
 // The codes the analyser's own derivation makes of these bits, so that the FRU
 // table names the units of the event.
 std::vector<FaultCodeRecord> deriveCodes(const Definitions& definitions, std::size_t& rootCauses) {
-  AnalysisState state;
+  DefinitionTable table;
   std::FILE* stream = fmemopen(const_cast<char*>(definitions.text.data()), definitions.text.size(), "r");
   if (stream == nullptr) std::abort();
-  readDefinitionTable(stream, state.definitions);
+  readDefinitionTable(stream, table);
   std::fclose(stream);
-  for (const Bit& bit : definitions.setBits) state.errorBits.push_back({bit.address, bit.bit});
-  state.errorCode = "ff";
-  deriveFaultCodes(state);
-  rootCauses = state.rootCauses.size();
-  return readFaultCodes(state.faultCodeCount, state.faultCodes);
+  ErrorBitList errorBits;
+  for (const Bit& bit : definitions.setBits) errorBits.push_back({bit.address, bit.bit});
+  StageResult<FaultCodeResult> derived = deriveFaultCodes({table, errorBits, "ff"}, DefinitionIndex(table));
+  if (!derived.ok()) std::abort();
+  rootCauses = derived.value().rootCauses.size();
+  return readFaultCodes(derived.value().faultCodeCount, derived.value().faultCodes);
 }
 
 // The set bits as register blocks: consecutive registers share a block.

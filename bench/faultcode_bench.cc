@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "analysis/acquisition/definition_table.h"
-#include "analysis/core/analysis_state.h"
+#include "analysis/faultcode/definition_index.h"
 #include "analysis/faultcode/derivation.h"
 #include "analysis/faultcode/selection_rules.h"
 
@@ -109,21 +109,18 @@ void BM_LoadDefinitionTable(benchmark::State& loop) {
 
 void BM_DeriveFaultCodes(benchmark::State& loop) {
   const Fixture fixture = makeFixture(static_cast<std::size_t>(loop.range(0)));
-  AnalysisState state;
-  state.definitions = loadTable(fixture.text);
-  state.errorBits = fixture.errorBits;
-  state.errorCode = "ff";
+  const DefinitionTable definitions = loadTable(fixture.text);
+  const DerivationInputs inputs{definitions, fixture.errorBits, "ff"};
+  FaultCodeResult result;
   for (auto _ : loop) {
-    state.causeFound = false;
-    state.primaryCodeCount = state.secondaryCodeCount = state.faultCodeCount = 0;
-    state.faultCodes.clear();
-    const StageOutcome outcome = deriveFaultCodes(state);
-    benchmark::DoNotOptimize(outcome.exitStatus);
+    StageResult<FaultCodeResult> derived = deriveFaultCodes(inputs, DefinitionIndex(definitions));
+    if (!derived.ok()) loop.SkipWithError("out of memory");
+    if (derived.ok()) result = std::move(derived.value());
   }
-  loop.counters["setBits"] = static_cast<double>(state.errorBits.size());
-  loop.counters["selected"] = static_cast<double>(state.selectedEntries.size());
-  loop.counters["rootCauses"] = static_cast<double>(state.rootCauses.size());
-  loop.counters["faultCodes"] = static_cast<double>(state.faultCodeCount);
+  loop.counters["setBits"] = static_cast<double>(fixture.errorBits.size());
+  loop.counters["selected"] = static_cast<double>(result.selectedEntries.size());
+  loop.counters["rootCauses"] = static_cast<double>(result.rootCauses.size());
+  loop.counters["faultCodes"] = static_cast<double>(result.faultCodeCount);
   loop.SetItemsProcessed(loop.iterations() * loop.range(0));
 }
 

@@ -10,16 +10,18 @@
 #include <syslog.h>
 #include <unistd.h>
 
-#include "analysis/core/analysis_state.h"
+#include "analysis/core/run_message.h"
 #include "analysis/platform/large_page_heap.h"
-#include "analysis/run.h"
 #include "analysis/platform/termination_signals.h"
+#include "analysis/report/renderer.h"
+#include "analysis/run.h"
 
 namespace {
 
 using krlog::analysis::Channel;
 using krlog::analysis::OutputLine;
-using krlog::analysis::StageOutcome;
+using krlog::analysis::OutputLines;
+using krlog::analysis::Renderer;
 
 constexpr const char* kSystemLogPath = "/dev/log";
 
@@ -39,11 +41,17 @@ bool systemLogAvailable(const char* path) {
   return false;
 }
 
-// Writes the stages' lines to the process's standard streams and the system
-// log, and remembers whether standard output took everything.
-class ProcessOutput : public krlog::analysis::OutcomeWriter {
+// Renders the run's results in the chosen form and writes them to the
+// process's standard streams and the system log; remembers whether standard
+// output took everything.
+class ProcessOutput : public krlog::analysis::RunOutput {
  public:
-  bool openSystemLog() override {
+  explicit ProcessOutput(const Renderer& renderer) : renderer_(renderer) {}
+
+  void message(const krlog::analysis::RunMessage& message) override { lines(renderer_.message(message)); }
+  void report(const krlog::analysis::ReportModel& report) override { lines(renderer_.report(report)); }
+
+  bool openSystemLog() {
     if (!systemLogAvailable(kSystemLogPath)) {
       std::fprintf(stderr, "Error : system log unavailable: %s\n", kSystemLogPath);
       return false;
@@ -52,8 +60,8 @@ class ProcessOutput : public krlog::analysis::OutcomeWriter {
     return true;
   }
 
-  void write(const StageOutcome& outcome) override {
-    for (const OutputLine& line : outcome.lines) {
+  void lines(const OutputLines& lines) override {
+    for (const OutputLine& line : lines) {
       switch (line.channel) {
         case Channel::standardOutput:
           if (std::fwrite(line.text.data(), 1, line.text.size(), stdout) != line.text.size() || !stdoutOpen_) {
@@ -71,7 +79,7 @@ class ProcessOutput : public krlog::analysis::OutcomeWriter {
     }
   }
 
-  void closeSystemLog() override { closelog(); }
+  void closeSystemLog() { closelog(); }
 
   // A standard stream the analyser was started without is held open on
   // /dev/null, so that no file or pipe of the run takes its number; what was
@@ -94,6 +102,7 @@ class ProcessOutput : public krlog::analysis::OutcomeWriter {
   }
 
  private:
+  const Renderer& renderer_;
   bool outputLost_ = false;
   bool stdoutOpen_ = true;
 };
@@ -111,7 +120,13 @@ bool stateDumpRequested() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ProcessOutput output;
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // "-syslog" in second place chooses the system log, whatever else the
+  // command line holds.
+  const bool toSystemLog = arguments.size() >= 2 && arguments[1] == krlog::analysis::kSyslogArgument;
+  const krlog::analysis::ConsoleRenderer console;
+  const krlog::analysis::SyslogRenderer systemLog;
+  ProcessOutput output(toSystemLog ? static_cast<const Renderer&>(systemLog) : console);
   output.holdStandardStreams();
   krlog::analysis::endRunCleanlyOnTerminationSignals();
   // A reader that has gone shows as a failed write, not as a silent death.
@@ -123,15 +138,12 @@ int main(int argc, char** argv) {
   // itself by the device, 4 KiB for a pipe) and outlive the flush at exit.
   static char outputBuffer[kOutputBufferSize];
   if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  int status;
-  {
-    krlog::analysis::AnalysisState state;
-    status = krlog::analysis::runAnalysis(state, arguments, output, {stateDumpRequested()});
-  }
+  if (toSystemLog && !output.openSystemLog()) return 1;
+  const krlog::analysis::RunEnd end = krlog::analysis::runAnalysis(arguments, output, {stateDumpRequested()});
+  if (toSystemLog) output.closeSystemLog();
   if (!output.finishStandardOutput()) {
     std::fputs("Error : cannot write the result to standard output\n", stderr);
     return 1;
   }
-  return status;
+  return end == krlog::analysis::RunEnd::completed ? 0 : 1;
 }

@@ -7,8 +7,10 @@
 
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/definition_table.h"
+#include "analysis/acquisition/event_archive.h"
 #include "analysis/acquisition/log_summary.h"
 #include "analysis/acquisition/register_dump.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/faultcode/definition_index.h"
 #include "analysis/faultcode/derivation.h"
 #include "analysis/platform/install_paths.h"
@@ -19,13 +21,10 @@
 namespace krlog::analysis {
 
 namespace {
-constexpr std::string_view kSyslogArgument = "-syslog";
-constexpr int kNormalStatus = 0;
-constexpr int kFailureStatus = 1;
 
-// The table's index, or nothing when memory runs out while building it (the
-// fault code stage then builds it and ends the run as it does for any lack of
-// memory).
+const RunMessage kOutOfMemory{MessageKind::outOfMemory, "", ""};
+
+// The table's index, or nothing when memory runs out while building it.
 std::optional<DefinitionIndex> indexDefinitions(const DefinitionTable& definitions) {
   try {
     return DefinitionIndex(definitions);
@@ -33,73 +32,93 @@ std::optional<DefinitionIndex> indexDefinitions(const DefinitionTable& definitio
     return std::nullopt;
   }
 }
+
+// The command line, the event's line in the log summary and, for an event
+// that is analysed in full, its archive; the failure that ends the run, if any.
+std::optional<RunMessage> locateEvent(std::span<const std::string> arguments, AnalysisState& state) {
+  StageResult<EventRequest> request = readCommandLine(arguments);
+  if (!request.ok()) return request.failure();
+  state.request = std::move(request.value());
+  StageResult<LogSummaryEntry> summary = lookUpLogSummary(state.request);
+  if (!summary.ok()) return summary.failure();
+  state.summary = std::move(summary.value());
+  if (state.summary.status == kReferToPrecedingStatus) return std::nullopt;
+  StageResult<EventArchive> archive = findEventArchive(state.summary, state.request.logNumber);
+  if (!archive.ok()) return archive.failure();
+  state.archive = std::move(archive.value());
+  return std::nullopt;
+}
+
+// The fault codes of the event, with the definition table's index built
+// beforehand where memory allowed.
+StageResult<FaultCodeResult> deriveCodes(const AnalysisState& state, std::optional<DefinitionIndex> index) {
+  if (!index) index = indexDefinitions(state.definitions);
+  if (!index) return kOutOfMemory;
+  return deriveFaultCodes({state.definitions, state.errorBits.bits, state.archive.errorCode}, *index);
+}
+
 }  // namespace
 
-int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
-                OutcomeWriter& writer, RunOptions options) {
-  state.outputMode = arguments.size() >= 2 && arguments[1] == kSyslogArgument ? OutputMode::syslog
-                                                                               : OutputMode::console;
-  if (state.outputMode == OutputMode::syslog && !writer.openSystemLog()) return kFailureStatus;
+RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, RunOptions options) {
+  AnalysisState state;
   state.logArgument = arguments.empty() ? std::string() : arguments[0];
-  state.summaryPath = kDefaultSummaryPath;
-  state.definitionFilePath = kDefinitionFilePath;
-  state.fruTablePath = kFruTablePath;
-
-  // Writes a stage's lines; the exit status when the stage ends the run.
-  auto finish = [&writer](const StageOutcome& outcome) {
-    writer.write(outcome);
-    return outcome.exitStatus;
-  };
 
   // The definition table arrives through the reader program, and is indexed
-  // for the fault code stages, while tar unpacks the event archive: both wait
-  // mostly on another process, so they run side by side. Once the table is
-  // loaded and the archive is being unpacked, nothing before the report can
-  // end the run (short of memory), so the same thread goes on to load the FRU
-  // table, again through the reader program, while tar finishes and the dumps
-  // are read and the codes derived. The threads fill separate fields of the
-  // state, and messages are written in stage order: a definition table that
-  // cannot be read ends the run before anything the summary lookup found is
-  // said, and a FRU table's failure is reported by the report stage.
-  StageOutcome definitionsOutcome;
+  // for the fault code stage, while the event is looked up and its archive
+  // listed: both wait mostly on another process, so they run side by side.
+  // Once the archive is listed the same thread loads the FRU table, again
+  // through the reader program, while the dumps are read and the codes
+  // derived. Results are handed on in stage order: a definition table that
+  // cannot be read ends the run before anything the lookup found is said.
+  std::optional<StageResult<DefinitionTable>> definitions;
   std::optional<DefinitionIndex> index;
-  std::optional<FruTable> fruTable;
-  StageOutcome fruFailure;
+  std::optional<StageResult<FruTable>> fruTable;
   std::promise<void> definitionsLoaded;
-  std::promise<bool> unpacking;
-  std::future<bool> unpackingStarted = unpacking.get_future();
-  bool unpackingTold = false;
-  auto tellUnpacking = [&unpacking, &unpackingTold](bool started) {
-    if (!unpackingTold) unpacking.set_value(started);
-    unpackingTold = true;
-  };
-  std::jthread tableLoader([&state, &definitionsOutcome, &index, &definitionsLoaded, &unpackingStarted,
-                            &fruTable, &fruFailure] {
-    definitionsOutcome = loadDefinitions(state);
-    if (!definitionsOutcome.endsRun()) index = indexDefinitions(state.definitions);
+  std::promise<std::optional<std::string>> reportWanted;  // the log number to file a failure under
+  std::jthread tableLoader([&state, &definitions, &index, &fruTable, &definitionsLoaded, &reportWanted] {
+    definitions.emplace(loadDefinitions(kDefinitionFilePath, state.logArgument));
+    if (definitions->ok()) index = indexDefinitions(definitions->value());
     definitionsLoaded.set_value();
-    if (unpackingStarted.get() && !definitionsOutcome.endsRun()) fruTable = loadFruTable(state, fruFailure);
+    const std::optional<std::string> logNumber = reportWanted.get_future().get();
+    if (logNumber && definitions->ok()) fruTable.emplace(loadFruTable(kFruTablePath, *logNumber));
   });
-  StageOutcome summaryOutcome = locateEvent(state, arguments, [&tellUnpacking] { tellUnpacking(true); });
-  tellUnpacking(false);
-  definitionsLoaded.get_future().wait();
-  if (auto status = finish(definitionsOutcome)) return *status;
-  if (auto status = finish(summaryOutcome)) return *status;
 
-  if (state.summary.status != kReferToPrecedingStatus) {
-    readRegisterDumps(state);
-    readCardInfo(state);
-    state.archiveMembers.reset();  // the members kept in memory are read
-    StageOutcome derived = index ? deriveFaultCodes(state, *index) : deriveFaultCodes(state);
-    index.reset();
-    if (auto status = finish(derived)) return *status;
-    tableLoader.join();
-    if (options.dumpState) writer.write(StageOutcome{describeState(state), std::nullopt});
-    if (auto status = finish(writeReport(state, std::move(fruTable), std::move(fruFailure)))) return *status;
+  const std::optional<RunMessage> notLocated = locateEvent(arguments, state);
+  const bool analysedInFull = !notLocated && state.summary.status != kReferToPrecedingStatus;
+  reportWanted.set_value(analysedInFull ? std::optional(state.request.logNumber) : std::nullopt);
+  definitionsLoaded.get_future().wait();
+  if (!definitions->ok()) {
+    output.message(definitions->failure());
+    return RunEnd::failed;
+  }
+  state.definitions = std::move(definitions->value());
+  if (notLocated) {
+    output.message(*notLocated);
+    return RunEnd::failed;
+  }
+  if (!analysedInFull) {
+    output.report(precedingLogReport(state.summary, state.request.logNumber));
+    return RunEnd::completed;
   }
 
-  if (state.outputMode == OutputMode::syslog) writer.closeSystemLog();
-  return kNormalStatus;
+  state.errorBits = readRegisterDumps(state.archive);
+  state.cardInfo = readCardInfo(state.archive);
+  state.archive.members.reset();  // the members kept in memory are read
+  StageResult<FaultCodeResult> derived = deriveCodes(state, std::move(index));
+  if (!derived.ok()) {
+    output.message(derived.failure());
+    return RunEnd::failed;
+  }
+  state.faultCodes = std::move(derived.value());
+  tableLoader.join();
+
+  if (options.dumpState) output.lines(describeState(state));
+  if (!fruTable->ok()) {
+    output.message(fruTable->failure());
+    return RunEnd::failed;
+  }
+  output.report(buildReport(state, fruTable->value()));
+  return RunEnd::completed;
 }
 
 }  // namespace krlog::analysis

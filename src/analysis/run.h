@@ -3,21 +3,23 @@
 #include <span>
 #include <string>
 
-#include "analysis/core/analysis_state.h"
+#include "analysis/core/run_message.h"
 #include "analysis/core/stage_outcome.h"
+#include "analysis/report/report_model.h"
 
 namespace krlog::analysis {
 
-// Where the run's messages go. Only the program's entry point implements it:
-// the stages and the driver never write themselves.
-class OutcomeWriter {
+// Where a run's results go. Only the program's entry point implements it: it
+// renders each result in the run's output form and writes it. The stages and
+// the run never write themselves.
+class RunOutput {
  public:
-  virtual ~OutcomeWriter() = default;
-  // False when no system log takes messages (the writer has said so on
-  // standard error): the run ends at once with status 1.
-  virtual bool openSystemLog() = 0;
-  virtual void write(const StageOutcome& outcome) = 0;
-  virtual void closeSystemLog() = 0;
+  virtual ~RunOutput() = default;
+  // A failure that ends the run, or a notice.
+  virtual void message(const RunMessage& message) = 0;
+  virtual void report(const ReportModel& report) = 0;
+  // Lines written as they are (the account of the state in test runs).
+  virtual void lines(const OutputLines& lines) = 0;
 };
 
 struct RunOptions {
@@ -26,10 +28,10 @@ struct RunOptions {
   bool dumpState = false;
 };
 
-// The analyser's run over `arguments` (those after the program name): fixes
-// the output mode and paths, then calls the stages in order, handing each
-// stage's outcome to `writer`. Returns the exit status.
-int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
-                OutcomeWriter& writer, RunOptions options = {});
+enum class RunEnd { completed, failed };
+
+// The analyser's run over `arguments` (those after the program name): calls
+// the stages in order and hands each result to `output`.
+RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, RunOptions options = {});
 
 }  // namespace krlog::analysis

@@ -20,28 +20,28 @@ std::string hex8(std::uint32_t value) {
 OutputLines describeState(const AnalysisState& state) {
   OutputLines lines;
   lines.push_back(fact("definitions " + std::to_string(state.definitions.size())));
-  lines.push_back(fact("logNumber " + state.logNumber));
+  lines.push_back(fact("logNumber " + state.request.logNumber));
   lines.push_back(fact("eventTime " + state.summary.eventTime));
   lines.push_back(fact("cardNumber " + state.summary.cardNumber));
   lines.push_back(fact("eventName " + state.summary.eventName));
   lines.push_back(fact("status " + state.summary.status));
   lines.push_back(fact("dataDirectory " + state.summary.dataDirectory));
-  lines.push_back(fact("archivePath " + state.archivePath));
-  lines.push_back(fact("eventStamp " + state.eventStamp));
-  lines.push_back(fact("category " + state.category));
-  lines.push_back(fact("errorCode " + state.errorCode));
+  lines.push_back(fact("archivePath " + state.archive.path));
+  lines.push_back(fact("eventStamp " + state.archive.eventStamp));
+  lines.push_back(fact("category " + state.archive.category));
+  lines.push_back(fact("errorCode " + state.archive.errorCode));
   std::string flags;
-  for (bool flag : state.memberFlags) flags += flag ? '1' : '0';
+  for (bool flag : state.archive.memberFlags) flags += flag ? '1' : '0';
   lines.push_back(fact("memberFlags " + flags));
   std::string names;
-  for (const std::string& name : state.dumpNames) names += " " + name;
+  for (const std::string& name : state.archive.dumpNames) names += " " + name;
   lines.push_back(fact("dumpNames" + names));
   std::string bits;
-  for (const ErrorBit& bit : state.errorBits) {
+  for (const ErrorBit& bit : state.errorBits.bits) {
     bits += " " + hex8(bit.address) + ":" + std::to_string(bit.bit);
   }
-  lines.push_back(fact("errorBits " + std::to_string(state.errorBits.size()) + bits));
-  for (const EifRegister& eif : state.eifRegisters) {
+  lines.push_back(fact("errorBits " + std::to_string(state.errorBits.bits.size()) + bits));
+  for (const EifRegister& eif : state.errorBits.eifRegisters) {
     lines.push_back(fact("eif " + eif.addressText + " " + eif.valueText));
   }
   lines.push_back(fact("boardName " + state.cardInfo.boardName));

@@ -5,6 +5,7 @@
 
 #include "analysis/platform/archive_members.h"
 #include "analysis/platform/line_pieces.h"
+#include "analysis/acquisition/event_archive.h"
 #include "analysis/acquisition/member_listing.h"
 #include "analysis/core/text_fields.h"
 
@@ -65,16 +66,16 @@ void finishCardInfo(CardInfo& info) {
   }
 }
 
-void readCardInfo(AnalysisState& state) {
-  state.cardInfo = CardInfo{};
-  if (!state.memberFlags[kInfoFlag]) return;
-  if (!state.archiveMembers) state.archiveMembers = std::make_shared<MemberRuns>(state.archivePath);
-  ArchiveStream stream = state.archiveMembers->open(state.infoMemberPath);
-  if (!stream) return;
+CardInfo readCardInfo(const EventArchive& archive) {
+  CardInfo info;
+  if (!archive.memberFlags[kInfoFlag]) return info;
+  ArchiveStream stream = membersOf(archive)->open(archive.infoMemberPath);
+  if (!stream) return info;
   LinePieceReader reader(stream.get(), kInfoLineBuffer);
   std::string piece;
-  while (reader.next(piece)) applyInfoLine(piece, state.cardInfo);
-  finishCardInfo(state.cardInfo);
+  while (reader.next(piece)) applyInfoLine(piece, info);
+  finishCardInfo(info);
+  return info;
 }
 
 }  // namespace krlog::analysis

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "analysis/core/card_info.h"
-#include "analysis/core/analysis_state.h"
+#include "analysis/core/event_archive_record.h"
 
 namespace krlog::analysis {
 
@@ -24,8 +24,8 @@ void applyInfoLine(std::string_view piece, CardInfo& info);
 // Trims the three fields; a field left empty becomes "0" again.
 void finishCardInfo(CardInfo& info);
 
-// Fills `cardInfo` from the archive's INFO.txt; "0" for what it does not give.
-// Never fails and prints nothing.
-void readCardInfo(AnalysisState& state);
+// The card information of the archive's INFO.txt; "0" for what it does not
+// give. Never fails.
+CardInfo readCardInfo(const EventArchive& archive);
 
 }  // namespace krlog::analysis

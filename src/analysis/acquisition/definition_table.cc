@@ -10,7 +10,7 @@
 #include "analysis/platform/line_pieces.h"
 #include "analysis/platform/reader_command.h"
 #include "analysis/platform/regular_file.h"
-#include "analysis/core/stage_messages.h"
+#include "analysis/core/hex_digits.h"
 #include "analysis/core/text_fields.h"
 #include "analysis/platform/unique_handles.h"
 
@@ -34,17 +34,6 @@ bool skipBlanksAndSign(std::string_view& field) {
   return negative;
 }
 
-// The value of each byte as a hexadecimal digit, -1 for a byte that is none.
-constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
-  std::array<std::int8_t, 256> values{};
-  values.fill(-1);
-  for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
-  for (int c = 'a'; c <= 'f'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
-  for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
-  return values;
-}();
-
-int hexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
 
 // Makes room in `table` for the entries of a table file of this size: its
 // printed content is no longer than the sealed file, and a line that yields
@@ -61,13 +50,6 @@ void reserveForFile(int fd, DefinitionTable& table) {
   } catch (const std::bad_alloc&) {
     // the table grows as it is read
   }
-}
-
-StageOutcome programFileOpenError(const AnalysisState& state) {
-  if (state.outputMode == OutputMode::syslog) {
-    return failure({logNumberNotice(state.logArgument, "Error : Program file open error.")});
-  }
-  return failure({toStandardError("Error : Program file open error.\n")});
 }
 
 }  // namespace
@@ -127,19 +109,20 @@ void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
   }
 }
 
-StageOutcome loadDefinitions(AnalysisState& state) {
-  state.definitions.clear();
-  UniqueFd proof = openRegularFile(state.definitionFilePath);
-  if (!proof.valid()) return programFileOpenError(state);
-  ReaderPipe reader(readerArguments(state.definitionFilePath));
-  if (!reader) return programFileOpenError(state);
-  reserveForFile(proof.get(), state.definitions);
+StageResult<DefinitionTable> loadDefinitions(const std::string& path, const std::string& logArgument) {
+  const RunMessage unreadable{MessageKind::programFileOpen, logArgument, ""};
+  DefinitionTable definitions;
+  UniqueFd proof = openRegularFile(path);
+  if (!proof.valid()) return unreadable;
+  ReaderPipe reader(readerArguments(path));
+  if (!reader) return unreadable;
+  reserveForFile(proof.get(), definitions);
   proof.reset();
 
-  readDefinitionTable(reader.get(), state.definitions);
+  readDefinitionTable(reader.get(), definitions);
   reader.close();
-  if (state.definitions.empty()) return programFileOpenError(state);
-  return {};
+  if (definitions.empty()) return unreadable;
+  return definitions;
 }
 
 }  // namespace krlog::analysis

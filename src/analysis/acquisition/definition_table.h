@@ -5,8 +5,7 @@
 #include <string_view>
 
 #include "analysis/core/definition_entry.h"
-#include "analysis/core/analysis_state.h"
-#include "analysis/core/stage_outcome.h"
+#include "analysis/core/stage_result.h"
 
 namespace krlog::analysis {
 
@@ -31,8 +30,9 @@ bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry);
 // Appends every accepted line of `stream` to `table`, in order.
 void readDefinitionTable(std::FILE* stream, DefinitionTable& table);
 
-// Loads the error-bit definitions through the reader program. Fails with
-// "Program file open error." when the table cannot be read or yields no line.
-StageOutcome loadDefinitions(AnalysisState& state);
+// Loads the error-bit definitions at `path` through the reader program. Fails
+// with MessageKind::programFileOpen, filed under the first argument as typed,
+// when the table cannot be read or yields no line.
+StageResult<DefinitionTable> loadDefinitions(const std::string& path, const std::string& logArgument);
 
 }  // namespace krlog::analysis

@@ -13,7 +13,6 @@
 #include "analysis/acquisition/member_listing.h"
 #include "analysis/core/pattern_match.h"
 #include "analysis/platform/regular_file.h"
-#include "analysis/core/stage_messages.h"
 #include "analysis/core/text_fields.h"
 
 namespace krlog::analysis {
@@ -25,34 +24,6 @@ constexpr std::size_t kArchiveEndingLength = 5;  // ".tbz2"
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
-
-StageOutcome dataDirectoryError(const AnalysisState& state) {
-  if (state.outputMode == OutputMode::syslog) {
-    return failure({logNumberNotice(state.logNumber, "Error : Log data directory open error.")});
-  }
-  return failure({toStandardError("Error : Log data directory open error.\n")});
-}
-
-StageOutcome archiveMissing(const AnalysisState& state) {
-  if (state.outputMode == OutputMode::syslog) {
-    return failure(
-        {logNumberNotice(state.logNumber, "Error : Not found log data file in the log directory."),
-         logNumberNotice(state.logNumber,
-                         "Please check whether there is a log data file in the log directory.")});
-  }
-  return failure(
-      {toStandardError("Error : Not found log data file in the log directory.\n"),
-       toStandardError(
-           "        Please check whether there is a log data file in the log directory.\n")});
-}
-
-// A damaged, truncated, empty or foreign archive, or one that is not a
-// regular file: no result can be built from it.
-StageOutcome archiveUnreadable(const AnalysisState& state) {
-  const std::string text = std::string(kArchiveUnreadableError) + state.archivePath;
-  if (state.outputMode == OutputMode::syslog) return failure({logNumberNotice(state.logNumber, text)});
-  return failure({toStandardError(text + "\n")});
-}
 
 // The first directory entry whose name matches, in the system's order.
 std::optional<std::string> firstMatchingEntry(DIR* dir, const CompiledPattern& pattern) {
@@ -77,20 +48,17 @@ enum class ListingResult { listed, notStarted, unreadable };
 
 // Lists the archive's members in one pass that also keeps, in memory, the
 // members a later stage reads. A path with no known ending lists nothing.
-ListingResult listMembers(AnalysisState& state, const UniqueFd& archive, MemberListing& listing,
-                          const UnpackingStarted& started) {
-  MemberRuns runs(state.archivePath);
-  const std::optional<char> letter = decompressionLetter(state.archivePath);
+ListingResult listMembers(EventArchive& event, const UniqueFd& archive, MemberListing& listing) {
+  MemberRuns runs(event.path);
+  const std::optional<char> letter = decompressionLetter(event.path);
   if (!letter) {
-    state.archiveMembers = std::make_shared<MemberRuns>(std::move(runs));
-    if (started) started();
+    event.members = std::make_shared<MemberRuns>(std::move(runs));
     return ListingResult::listed;
   }
-  const std::vector<std::string> paths = readableMemberPaths(state.archiveStem);
+  const std::vector<std::string> paths = readableMemberPaths(event.stem);
   std::unique_ptr<ArchivePass> pass =
       ArchivePass::start(archive.get(), *letter, TarMemberCapture(paths, kCapturedMemberLimit));
   if (!pass) return ListingResult::notStarted;
-  if (started) started();
 
   // How often each member path that a later stage may read is listed.
   std::map<std::string, int> listedCounts;
@@ -123,7 +91,7 @@ ListingResult listMembers(AnalysisState& state, const UniqueFd& archive, MemberL
   if (!line.empty() && !overlong) countLine(line);
   if (!pass->finish()) return ListingResult::unreadable;
   finishListing(listing);
-  state.archiveMembers =
+  event.members =
       std::make_shared<CapturedMembers>(std::move(pass->capture()), std::move(listedCounts), std::move(runs));
   return ListingResult::listed;
 }
@@ -148,42 +116,48 @@ ArchiveNameFields splitArchiveStem(std::string_view archiveStem) {
   return {tokenOr(1, "xxxxxxxxxxxx"), tokenOr(3, "xxx") + "_" + tokenOr(4, "xxxx"), tokenOr(5, "xx")};
 }
 
-StageOutcome findEventArchive(AnalysisState& state, const UnpackingStarted& started) {
-  state.archivePattern = buildArchivePattern(state.summary.eventTime, state.logNumber);
+std::shared_ptr<ArchiveMembers> membersOf(const EventArchive& archive) {
+  if (archive.members) return archive.members;
+  return std::make_shared<MemberRuns>(archive.path);
+}
+
+StageResult<EventArchive> findEventArchive(const LogSummaryEntry& summary, const std::string& logNumber) {
+  EventArchive event;
+  event.pattern = buildArchivePattern(summary.eventTime, logNumber);
 
   std::optional<std::string> archiveName;
   {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(state.summary.dataDirectory.c_str()));
-    if (!dir) return dataDirectoryError(state);
-    std::optional<CompiledPattern> pattern = CompiledPattern::compile(state.archivePattern);
-    if (!pattern) return failure({});
+    std::unique_ptr<DIR, DirCloser> dir(opendir(summary.dataDirectory.c_str()));
+    if (!dir) return RunMessage{MessageKind::logDirectoryOpen, logNumber, ""};
+    std::optional<CompiledPattern> pattern = CompiledPattern::compile(event.pattern);
+    if (!pattern) return RunMessage{MessageKind::patternInvalid, logNumber, ""};
     archiveName = firstMatchingEntry(dir.get(), *pattern);
   }
-  if (!archiveName) return archiveMissing(state);
+  if (!archiveName) return RunMessage{MessageKind::archiveMissing, logNumber, ""};
 
-  state.archivePath = state.summary.dataDirectory + "/" + *archiveName;
-  state.archiveStem = archiveName->substr(
-      0, archiveName->size() - std::min(archiveName->size(), kArchiveEndingLength));
-  ArchiveNameFields fields = splitArchiveStem(state.archiveStem);
-  state.eventStamp = std::move(fields.eventStamp);
-  state.category = std::move(fields.category);
-  state.errorCode = std::move(fields.errorCode);
+  event.path = summary.dataDirectory + "/" + *archiveName;
+  event.stem = archiveName->substr(0, archiveName->size() - std::min(archiveName->size(), kArchiveEndingLength));
+  ArchiveNameFields fields = splitArchiveStem(event.stem);
+  event.eventStamp = std::move(fields.eventStamp);
+  event.category = std::move(fields.category);
+  event.errorCode = std::move(fields.errorCode);
 
-  const UniqueFd archive = openRegularFile(state.archivePath);
-  if (!archive.valid()) return archiveUnreadable(state);
+  const RunMessage unreadable{MessageKind::archiveUnreadable, logNumber, event.path};
+  const UniqueFd archive = openRegularFile(event.path);
+  if (!archive.valid()) return unreadable;
   MemberListing listing;
-  switch (listMembers(state, archive, listing, started)) {
+  switch (listMembers(event, archive, listing)) {
     case ListingResult::notStarted:
-      return failure({});
+      return RunMessage{MessageKind::archivePassNotStarted, logNumber, ""};
     case ListingResult::unreadable:
-      return archiveUnreadable(state);
+      return unreadable;
     case ListingResult::listed:
       break;
   }
-  state.memberFlags = listing.memberFlags;
-  state.dumpNames = std::move(listing.dumpNames);
-  state.infoMemberPath = state.archiveStem + "/" + std::string(kInfoMemberName);
-  return {};
+  event.memberFlags = listing.memberFlags;
+  event.dumpNames = std::move(listing.dumpNames);
+  event.infoMemberPath = event.stem + "/" + std::string(kInfoMemberName);
+  return event;
 }
 
 }  // namespace krlog::analysis

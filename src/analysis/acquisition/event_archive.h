@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
-
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "analysis/core/analysis_state.h"
-#include "analysis/core/stage_outcome.h"
+#include "analysis/core/event_archive_record.h"
+#include "analysis/core/log_summary_entry.h"
+#include "analysis/core/stage_result.h"
 
 namespace krlog::analysis {
 
@@ -33,17 +33,14 @@ ArchiveNameFields splitArchiveStem(std::string_view archiveStem);
 // INFO.txt. A larger member is read with a `tar` run of its own.
 inline constexpr std::size_t kCapturedMemberLimit = (std::size_t{262144} * 8) + 4096;
 
-// The error for an archive that cannot be read, followed by its path.
-inline constexpr const char* kArchiveUnreadableError = "Error : Log data file cannot be read: ";
-
-// Called once tar is listing the event's archive: from then on the stage can
-// no longer end the run, short of the archive proving unreadable.
-using UnpackingStarted = std::function<void()>;
-
-// Finds the event's archive in its data directory, takes its name apart and
+// Finds the event's archive in its data folder, takes its name apart and
 // lists its members (keeping those the later stages read). An archive that
 // is not a regular file, or that the decompressor or tar cannot read whole,
-// ends the run with kArchiveUnreadableError.
-StageOutcome findEventArchive(AnalysisState& state, const UnpackingStarted& started = {});
+// fails with MessageKind::archiveUnreadable.
+StageResult<EventArchive> findEventArchive(const LogSummaryEntry& summary, const std::string& logNumber);
+
+// What reads the archive's members: the one its listing kept, or, for an
+// archive that was not listed here, a tar run per member.
+std::shared_ptr<ArchiveMembers> membersOf(const EventArchive& archive);
 
 }  // namespace krlog::analysis

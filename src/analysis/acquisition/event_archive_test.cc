@@ -97,42 +97,35 @@ TEST(SplitArchiveStemTest, TokensAndDefaults) {
 
 constexpr const char* kStem = "KR1_261216080419_00012_ERR_CORE_03";
 
-AnalysisState stateFor(const ArchiveFixture& fixture, OutputMode mode = OutputMode::console) {
-  AnalysisState state;
-  state.outputMode = mode;
-  state.logNumber = "00012";
-  state.summary.eventTime = "261216_080419";
-  state.summary.dataDirectory = fixture.folder.path();
-  return state;
+LogSummaryEntry summaryFor(const ArchiveFixture& fixture) {
+  LogSummaryEntry summary;
+  summary.eventTime = "261216_080419";
+  summary.dataDirectory = fixture.folder.path();
+  return summary;
 }
 
-TEST(FindEventArchiveTest, DirectoryAndArchiveErrorsInBothModes) {
+EventArchive found(const ArchiveFixture& fixture) {
+  StageResult<EventArchive> archive = findEventArchive(summaryFor(fixture), "00012");
+  EXPECT_TRUE(archive.ok());
+  return archive.ok() ? std::move(archive.value()) : EventArchive{};
+}
+
+void expectFailure(const StageResult<EventArchive>& result, MessageKind kind, const std::string& detail = "") {
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failure().kind, kind);
+  EXPECT_EQ(result.failure().logNumber, "00012");
+  EXPECT_EQ(result.failure().detail, detail);
+}
+
+TEST(FindEventArchiveTest, DirectoryAndArchiveErrors) {
   ArchiveFixture fixture;
   fixture.writeFile("KR1_261216080419_00013_ERR_CORE_03.tbz2", "");
-  AnalysisState console = stateFor(fixture);
-  StageOutcome noArchive = findEventArchive(console);
-  ASSERT_EQ(noArchive.exitStatus, 1);
-  ASSERT_EQ(noArchive.lines.size(), 2u);
-  EXPECT_EQ(noArchive.lines[0].text, "Error : Not found log data file in the log directory.\n");
-  EXPECT_EQ(noArchive.lines[1].text,
-            "        Please check whether there is a log data file in the log directory.\n");
-
-  AnalysisState syslog = stateFor(fixture, OutputMode::syslog);
-  StageOutcome noArchiveLogged = findEventArchive(syslog);
-  ASSERT_EQ(noArchiveLogged.lines.size(), 2u);
-  EXPECT_EQ(noArchiveLogged.lines[0].channel, Channel::systemLog);
-  EXPECT_EQ(noArchiveLogged.lines[0].text,
-            "LOG_NO.00012: Error : Not found log data file in the log directory.");
-  EXPECT_EQ(noArchiveLogged.lines[1].text,
-            "LOG_NO.00012: Please check whether there is a log data file in the log directory.");
-
-  syslog.summary.dataDirectory = fixture.path("missing");
-  StageOutcome noDirectory = findEventArchive(syslog);
-  ASSERT_EQ(noDirectory.exitStatus, 1);
-  ASSERT_EQ(noDirectory.lines.size(), 1u);
-  EXPECT_EQ(noDirectory.lines[0].text, "LOG_NO.00012: Error : Log data directory open error.");
-  console.summary.dataDirectory = "";
-  EXPECT_EQ(findEventArchive(console).lines.at(0).text, "Error : Log data directory open error.\n");
+  LogSummaryEntry summary = summaryFor(fixture);
+  expectFailure(findEventArchive(summary, "00012"), MessageKind::archiveMissing);
+  summary.dataDirectory = fixture.path("missing");
+  expectFailure(findEventArchive(summary, "00012"), MessageKind::logDirectoryOpen);
+  summary.dataDirectory = "";
+  expectFailure(findEventArchive(summary, "00012"), MessageKind::logDirectoryOpen);
 }
 
 std::string le32(std::uint32_t value) {
@@ -159,28 +152,25 @@ TEST(FindEventArchiveTest, FindsListsAndReadsTheEvent) {
                 {"README", "x"}});
   fixture.writeFile("KR1_261216080419_00011_ERR_CORE_03.tbz2", "");
 
-  AnalysisState state = stateFor(fixture);
-  StageOutcome outcome = findEventArchive(state);
-  ASSERT_FALSE(outcome.endsRun());
-  EXPECT_TRUE(outcome.lines.empty());
-  EXPECT_EQ(state.archivePath, fixture.path(std::string(kStem) + ".tbz2"));
-  EXPECT_EQ(state.archiveStem, kStem);
-  EXPECT_EQ(state.eventStamp, "261216080419");
-  EXPECT_EQ(state.category, "ERR_CORE");
-  EXPECT_EQ(state.errorCode, "03");
-  EXPECT_EQ(state.dumpNames, (std::vector<std::string>{"MCU_AT1", "EIF"}));
-  EXPECT_EQ(state.infoMemberPath, std::string(kStem) + "/INFO.txt");
+  const EventArchive archive = found(fixture);
+  EXPECT_EQ(archive.path, fixture.path(std::string(kStem) + ".tbz2"));
+  EXPECT_EQ(archive.stem, kStem);
+  EXPECT_EQ(archive.eventStamp, "261216080419");
+  EXPECT_EQ(archive.category, "ERR_CORE");
+  EXPECT_EQ(archive.errorCode, "03");
+  EXPECT_EQ(archive.dumpNames, (std::vector<std::string>{"MCU_AT1", "EIF"}));
+  EXPECT_EQ(archive.infoMemberPath, std::string(kStem) + "/INFO.txt");
 
-  readRegisterDumps(state);
-  EXPECT_EQ(state.errorBits,
+  const EventErrorBits errorBits = readRegisterDumps(archive);
+  EXPECT_EQ(errorBits.bits,
             (ErrorBitList{{0x1000, 63}, {0x1008, 0}, {0x1008, 63}, {0x805080F0, 0}, {0x805080F0, 63},
                           {0x805080F8, 59}}));
-  EXPECT_EQ(state.eifRegisters[0].valueText, "8000000000000001");
-  EXPECT_EQ(state.eifRegisters[1].valueText, "0000000000000010");
-  readCardInfo(state);
-  EXPECT_EQ(state.cardInfo.boardName, "B1");
-  EXPECT_EQ(state.cardInfo.boardSerial, "0");
-  EXPECT_EQ(state.cardInfo.busId, "3b:00.0");
+  EXPECT_EQ(errorBits.eifRegisters[0].valueText, "8000000000000001");
+  EXPECT_EQ(errorBits.eifRegisters[1].valueText, "0000000000000010");
+  const CardInfo cardInfo = readCardInfo(archive);
+  EXPECT_EQ(cardInfo.boardName, "B1");
+  EXPECT_EQ(cardInfo.boardSerial, "0");
+  EXPECT_EQ(cardInfo.busId, "3b:00.0");
 }
 
 // The results of the reading stages, for comparing two ways of reading.
@@ -190,10 +180,9 @@ struct Acquired {
   CardInfo cardInfo;
 };
 
-Acquired acquire(AnalysisState& state) {
-  readRegisterDumps(state);
-  readCardInfo(state);
-  return {state.errorBits, state.eifRegisters, state.cardInfo};
+Acquired acquire(const EventArchive& archive) {
+  EventErrorBits errorBits = readRegisterDumps(archive);
+  return {std::move(errorBits.bits), errorBits.eifRegisters, readCardInfo(archive)};
 }
 
 void expectSame(const Acquired& a, const Acquired& b) {
@@ -210,12 +199,11 @@ void expectSame(const Acquired& a, const Acquired& b) {
 // Reads the archive once through what its one pass captured and once with a `tar` run
 // per member, and returns both results.
 std::pair<Acquired, Acquired> readBothWays(const ArchiveFixture& fixture) {
-  AnalysisState state = stateFor(fixture);
-  EXPECT_FALSE(findEventArchive(state).endsRun());
-  EXPECT_NE(dynamic_cast<CapturedMembers*>(state.archiveMembers.get()), nullptr);
-  Acquired captured = acquire(state);
-  state.archiveMembers = std::make_shared<MemberRuns>(state.archivePath);
-  Acquired perMember = acquire(state);
+  EventArchive archive = found(fixture);
+  EXPECT_NE(dynamic_cast<CapturedMembers*>(archive.members.get()), nullptr);
+  Acquired captured = acquire(archive);
+  archive.members = std::make_shared<MemberRuns>(archive.path);
+  Acquired perMember = acquire(archive);
   return {captured, perMember};
 }
 
@@ -300,11 +288,9 @@ TEST(CapturedMembersTest, NothingIsWrittenToDisk) {
   fixture.pack(std::string(kStem) + ".tbz2", kStem,
                {{"EIF.tbl", table}, {"EIF.dat", data}, {"INFO.txt", "KR Board Name : B\n"}});
   setenv("TMPDIR", scratch.folder.path().c_str(), 1);
-  AnalysisState state = stateFor(fixture);
-  ASSERT_FALSE(findEventArchive(state).endsRun());
-  acquire(state);
+  const Acquired acquired = acquire(found(fixture));
   unsetenv("TMPDIR");
-  EXPECT_EQ(state.cardInfo.boardName, "B");
+  EXPECT_EQ(acquired.cardInfo.boardName, "B");
   EXPECT_TRUE(std::filesystem::is_empty(scratch.folder.path()));
 }
 
@@ -323,11 +309,8 @@ TEST(CapturedMembersTest, DamagedEmptyOrForeignArchivesEndTheRun) {
     SCOPED_TRACE(name);
     ArchiveFixture fixture;
     fixture.writeFile(std::string(kStem) + ".tbz2", content);
-    AnalysisState state = stateFor(fixture);
-    StageOutcome outcome = findEventArchive(state);
-    ASSERT_EQ(outcome.exitStatus, 1);
-    ASSERT_EQ(outcome.lines.size(), 1u);
-    EXPECT_EQ(outcome.lines[0].text, "Error : Log data file cannot be read: " + state.archivePath + "\n");
+    expectFailure(findEventArchive(summaryFor(fixture), "00012"), MessageKind::archiveUnreadable,
+                  fixture.path(std::string(kStem) + ".tbz2"));
   }
 }
 
@@ -335,11 +318,7 @@ TEST(CapturedMembersTest, AnArchiveThatIsNotARegularFileEndsTheRunAtOnce) {
   ArchiveFixture fixture;
   const std::string fifo = fixture.path(std::string(kStem) + ".tbz2");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  AnalysisState state = stateFor(fixture, OutputMode::syslog);
-  StageOutcome outcome = findEventArchive(state);
-  ASSERT_EQ(outcome.exitStatus, 1);
-  ASSERT_EQ(outcome.lines.size(), 1u);
-  EXPECT_EQ(outcome.lines[0].text, "LOG_NO.00012: Error : Log data file cannot be read: " + fifo);
+  expectFailure(findEventArchive(summaryFor(fixture), "00012"), MessageKind::archiveUnreadable, fifo);
 }
 
 }  // namespace

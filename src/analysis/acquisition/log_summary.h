@@ -6,17 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/acquisition/event_archive.h"
+#include "analysis/core/event_request.h"
 #include "analysis/core/log_summary_entry.h"
-#include "analysis/core/analysis_state.h"
-#include "analysis/core/stage_outcome.h"
+#include "analysis/core/stage_result.h"
 
 namespace krlog::analysis {
 
 // Line buffer of the log summary: longer lines arrive in pieces.
 inline constexpr std::size_t kSummaryLineBuffer = 256;
-// The status of an event that is described by an earlier log.
-inline constexpr std::string_view kReferToPrecedingStatus = "ST=0002";
 
 // Pads a log number of one to four characters with zeros to five; any other
 // length stays as typed. The characters themselves are not examined.
@@ -38,17 +35,11 @@ void scanSummaryLine(std::string_view piece, std::string_view logNumber,
 // characters beyond the end of a shorter time add nothing.
 std::string summaryTimeText(std::string_view eventTime);
 
-// The short notice for an event with status "ST=0002", in the run's mode.
-OutputLines referToPrecedingNotice(const AnalysisState& state);
+// Checks the command line (`arguments` after the program name): a log number,
+// then optionally a log folder or "-syslog". Normalises the log number.
+StageResult<EventRequest> readCommandLine(std::span<const std::string> arguments);
 
-// Checks the command line (`arguments` after the program name), normalises the
-// log number and finds its line in the log summary. For "ST=0002" it returns
-// the short notice; otherwise it goes on with findEventArchive, which calls
-// `started` once the archive is being unpacked.
-StageOutcome locateEvent(AnalysisState& state, std::span<const std::string> arguments,
-                         const UnpackingStarted& started = {});
-
-// locateEvent, then readRegisterDumps when the event's archive was found.
-StageOutcome lookUpLogSummary(AnalysisState& state, std::span<const std::string> arguments);
+// The log summary's line for the requested log number.
+StageResult<LogSummaryEntry> lookUpLogSummary(const EventRequest& request);
 
 }  // namespace krlog::analysis

@@ -76,92 +76,61 @@ TEST(SummaryTimeTextTest, DateCommaAndTime) {
   EXPECT_EQ(summaryTimeText("2612"), "2612,::");
 }
 
-TEST(ReferToPrecedingNoticeTest, ConsoleAndSyslogForms) {
-  AnalysisState state;
-  state.logNumber = "00042";
-  state.summary.eventTime = "261216_080419";
-  state.summary.cardNumber = "1";
-  state.summary.eventName = "error_core(0A)";
-
-  OutputLines console = referToPrecedingNotice(state);
-  std::string text;
-  for (const OutputLine& line : console) {
-    EXPECT_EQ(line.channel, Channel::standardOutput);
-    text += line.text;
-  }
-  EXPECT_EQ(text,
-            "261216,08:04:19   00042  KR1 ERROR CORE [CORE10]\n"
-            "\n"
-            "<Log No.00042 Korrin 3.0 Analysis Result>\n"
-            "\n"
-            "    Note:\n"
-            "         Please refer to the preceding log.\n"
-            "\n");
-
-  state.outputMode = OutputMode::syslog;
-  OutputLines syslog = referToPrecedingNotice(state);
-  ASSERT_EQ(syslog.size(), 2u);
-  EXPECT_EQ(syslog[0].channel, Channel::systemLog);
-  EXPECT_EQ(syslog[0].text, "LOG_NO.00042: KR1: ERROR CORE [0A]");
-  EXPECT_EQ(syslog[1].text, "LOG_NO.00042: KR1: Please refer to the preceding log.");
-
-  state.outputMode = OutputMode::console;
-  state.summary.eventName = "NOT_AN_EVENT";
-  EXPECT_EQ(referToPrecedingNotice(state)[0].text, "261216,08:04:19   00042  KR1 \n");
-}
-
-// Runs the lookup against a log directory holding `summary`.
+// Reads the command line and looks the number up in a log folder holding
+// `summary`.
 struct LookUp {
   TempFolder folder = *TempFolder::create();
-  AnalysisState state;
 
-  StageOutcome run(const std::string& summary, std::vector<std::string> arguments) {
+  StageResult<LogSummaryEntry> run(const std::string& summary, const std::vector<std::string>& arguments) {
     std::ofstream(folder.path() + "/log_summary") << summary;
-    return lookUpLogSummary(state, arguments);
+    StageResult<EventRequest> request = readCommandLine(arguments);
+    if (!request.ok()) return request.failure();
+    return lookUpLogSummary(request.value());
   }
 };
 
-TEST(LookUpLogSummaryTest, ArgumentAndFileErrorsGoToStandardError) {
-  const std::string usage =
-      "        (usage : /opt/orv/kr3/kdm/analysis/bin/krlog_analysis log_number [log_directory])\n";
-  LookUp lookUp;
-  StageOutcome none = lookUp.run("", {});
-  StageOutcome three = lookUp.run("", {"12", lookUp.folder.path(), "-syslog"});
-  for (const StageOutcome& outcome : {none, three}) {
-    ASSERT_EQ(outcome.exitStatus, 1);
-    ASSERT_EQ(outcome.lines.size(), 3u);
-    EXPECT_EQ(outcome.lines[0].text, "Error : Wrong arguments.\n");
-    EXPECT_EQ(outcome.lines[1].text, "        Please check arguments.\n");
-    EXPECT_EQ(outcome.lines[2].text, usage);
+void expectFailure(const StageResult<LogSummaryEntry>& result, MessageKind kind) {
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failure().kind, kind);
+}
+
+TEST(ReadCommandLineTest, NumberFolderOrSystemLog) {
+  StageResult<EventRequest> inFolder = readCommandLine(std::vector<std::string>{"12", "/logs"});
+  ASSERT_TRUE(inFolder.ok());
+  EXPECT_EQ(inFolder.value().logNumber, "00012");
+  EXPECT_EQ(inFolder.value().logDirectory, "/logs");
+  EXPECT_EQ(inFolder.value().summaryPath, "/logs/log_summary");
+
+  StageResult<EventRequest> logged = readCommandLine(std::vector<std::string>{"123456", "-syslog"});
+  ASSERT_TRUE(logged.ok());
+  EXPECT_EQ(logged.value().logNumber, "123456");
+  EXPECT_EQ(logged.value().logDirectory, std::nullopt);
+  EXPECT_EQ(logged.value().summaryPath, "/var/opt/orv/kr3/kdm/log/log_summary");
+
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{}, {"12", "/logs", "-syslog"}}) {
+    StageResult<EventRequest> request = readCommandLine(wrong);
+    ASSERT_FALSE(request.ok());
+    EXPECT_EQ(request.failure().kind, MessageKind::wrongArguments);
   }
-
-  StageOutcome missing = lookUp.run("", {"12", lookUp.folder.path() + "/nowhere"});
-  ASSERT_EQ(missing.exitStatus, 1);
-  ASSERT_EQ(missing.lines.size(), 3u);
-  EXPECT_EQ(missing.lines[0].channel, Channel::standardError);
-  EXPECT_EQ(missing.lines[0].text, "Error : Not found log summary file in the log directory.\n");
-  EXPECT_EQ(missing.lines[2].text, usage);
-  EXPECT_EQ(lookUp.state.summaryPath, lookUp.folder.path() + "/nowhere/log_summary");
 }
 
-TEST(LookUpLogSummaryTest, ReferToPrecedingNeedsNoArchive) {
+TEST(LookUpLogSummaryTest, MissingFileAndUnknownNumber) {
   LookUp lookUp;
-  StageOutcome outcome =
+  expectFailure(lookUp.run("", {"12", lookUp.folder.path() + "/nowhere"}), MessageKind::summaryFileMissing);
+  expectFailure(lookUp.run("261216_080419 00011 1 ERROR_LINK ST=0000 /d\n", {"123456", lookUp.folder.path()}),
+                MessageKind::logNumberMissing);
+}
+
+TEST(LookUpLogSummaryTest, TheNumbersLineWithTheNamedFolder) {
+  LookUp lookUp;
+  StageResult<LogSummaryEntry> entry =
       lookUp.run("261216_080419 00012 1 ERROR_LINK ST=0002 /nowhere\n", {"12", lookUp.folder.path()});
-  EXPECT_FALSE(outcome.endsRun());
-  EXPECT_EQ(lookUp.state.logNumber, "00012");
-  ASSERT_EQ(outcome.lines.size(), 7u);
-  EXPECT_EQ(outcome.lines[0].text, "261216,08:04:19   00012  KR1 ERROR LINK\n");
-}
-
-TEST(LookUpLogSummaryTest, UnknownNumberIsReported) {
-  LookUp lookUp;
-  StageOutcome outcome = lookUp.run("261216_080419 00011 1 ERROR_LINK ST=0000 /d\n",
-                                    {"123456", lookUp.folder.path()});
-  ASSERT_EQ(outcome.exitStatus, 1);
-  ASSERT_EQ(outcome.lines.size(), 2u);
-  EXPECT_EQ(outcome.lines[0].text, "Error : Not found log number in the log summary file.\n");
-  EXPECT_EQ(outcome.lines[1].text, "        Please check log number.(log number:00000 - 99999)\n");
+  ASSERT_TRUE(entry.ok());
+  EXPECT_EQ(entry.value().eventTime, "261216_080419");
+  EXPECT_EQ(entry.value().cardNumber, "1");
+  EXPECT_EQ(entry.value().eventName, "ERROR_LINK");
+  EXPECT_EQ(entry.value().status, kReferToPrecedingStatus);
+  EXPECT_EQ(entry.value().dataDirectory, lookUp.folder.path());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "analysis/platform/archive_members.h"
+#include "analysis/acquisition/event_archive.h"
 #include "analysis/acquisition/member_listing.h"
 
 namespace krlog::analysis {
@@ -65,11 +66,6 @@ std::int32_t signed32(std::uint32_t value) {
   return static_cast<std::int32_t>(value);  // two's complement
 }
 
-ArchiveMembers& membersOf(AnalysisState& state) {
-  if (!state.archiveMembers) state.archiveMembers = std::make_shared<MemberRuns>(state.archivePath);
-  return *state.archiveMembers;
-}
-
 }  // namespace
 
 std::uint64_t registerValue(const RegisterBytes& bytes) {
@@ -96,44 +92,16 @@ std::uint64_t keyOf(std::uint32_t address, std::uint8_t bit) {
   return (static_cast<std::uint64_t>(address) << 6 | bit) + 1;
 }
 
-std::size_t slotOf(std::uint64_t key, std::size_t mask) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-}
-
 }  // namespace
 
-void ErrorBitCollector::grow() {
-  LargeVector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-  std::size_t mask = slots.size() - 1;
-  for (std::size_t i = sortedCount_; i < bits_.size(); ++i) {
-    std::uint64_t key = keyOf(bits_[i].address, bits_[i].bit);
-    std::size_t slot = slotOf(key, mask);
-    while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = key;
-  }
-  slots_ = std::move(slots);
-}
-
-bool ErrorBitCollector::takenBefore(std::uint64_t key) const {
+bool ErrorBitCollector::takenBefore(std::uint32_t address, std::uint8_t bit) const {
+  const std::uint64_t key = keyOf(address, bit);
   const auto sortedEnd = bits_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
   const auto found = std::lower_bound(bits_.begin(), sortedEnd, key, [](const ErrorBit& taken, std::uint64_t wanted) {
     return keyOf(taken.address, taken.bit) < wanted;
   });
   if (found != sortedEnd && keyOf(found->address, found->bit) == key) return true;
-  if (slots_.empty()) return false;
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = slotOf(key, mask); slots_[slot] != 0; slot = (slot + 1) & mask) {
-    if (slots_[slot] == key) return true;
-  }
-  return false;
-}
-
-void ErrorBitCollector::index(std::uint64_t key) {
-  if ((bits_.size() - sortedCount_ + 1) * 2 > slots_.size()) grow();
-  std::size_t mask = slots_.size() - 1;
-  std::size_t slot = slotOf(key, mask);
-  while (slots_[slot] != 0) slot = (slot + 1) & mask;
-  slots_[slot] = key;
+  return unsorted_.find(pairKey(address, bit)) != PairKeyMap::kAbsent;
 }
 
 void ErrorBitCollector::addErrorBit(std::uint32_t address, std::uint8_t bit) {
@@ -141,7 +109,7 @@ void ErrorBitCollector::addErrorBit(std::uint32_t address, std::uint8_t bit) {
   const std::uint64_t key = keyOf(address, bit);
   const bool rising = sortedCount_ == bits_.size() &&
                       (bits_.empty() || key > keyOf(bits_.back().address, bits_.back().bit));
-  if (!rising && takenBefore(key)) return;
+  if (!rising && takenBefore(address, bit)) return;
   if (bits_.size() == capacity_) {
     cut_ = true;
     return;
@@ -151,7 +119,7 @@ void ErrorBitCollector::addErrorBit(std::uint32_t address, std::uint8_t bit) {
     ++sortedCount_;
     return;
   }
-  index(key);  // before the push: the index holds the bits after the sorted ones
+  unsorted_.insert(pairKey(address, bit), 0);
   bits_.push_back(ErrorBit{address, bit});
 }
 
@@ -185,29 +153,30 @@ void walkRegisterDump(std::FILE* table, std::FILE* data, bool eifDump, ErrorBitC
   }
 }
 
-void readRegisterDumps(AnalysisState& state) {
-  state.errorBits.clear();
+EventErrorBits readRegisterDumps(const EventArchive& archive) {
+  EventErrorBits result;
   ErrorBitCollector bits;
-  ArchiveMembers& members = membersOf(state);
+  const std::shared_ptr<ArchiveMembers> members = membersOf(archive);
   std::vector<std::string_view> read;
-  for (const std::string& name : state.dumpNames) {
+  for (const std::string& name : archive.dumpNames) {
     if (bits.cut()) break;
     if (std::find(read.begin(), read.end(), name) != read.end()) continue;
     read.push_back(name);
-    std::string tablePath = state.archiveStem + "/" + name + ".tbl";
-    std::string dataPath = state.archiveStem + "/" + name + ".dat";
-    ArchiveStream table = members.open(tablePath);
+    std::string tablePath = archive.stem + "/" + name + ".tbl";
+    std::string dataPath = archive.stem + "/" + name + ".dat";
+    ArchiveStream table = members->open(tablePath);
     if (!table) continue;
     std::optional<std::size_t> kind = dumpKindIndex(name);
-    if (!kind || !state.memberFlags[dataFlag(*kind)]) continue;
-    ArchiveStream data = members.open(dataPath);
+    if (!kind || !archive.memberFlags[dataFlag(*kind)]) continue;
+    ArchiveStream data = members->open(dataPath);
     if (!data) continue;
     bool eifDump = tablePath.find("EIF.tbl") != std::string::npos &&
                    dataPath.find("EIF.dat") != std::string::npos;
-    walkRegisterDump(table.get(), data.get(), eifDump, bits, state.eifRegisters);
+    walkRegisterDump(table.get(), data.get(), eifDump, bits, result.eifRegisters);
   }
-  state.errorBitsCut = bits.cut();
-  state.errorBits = bits.take();
+  result.cut = bits.cut();
+  result.bits = bits.take();
+  return result;
 }
 
 }  // namespace krlog::analysis

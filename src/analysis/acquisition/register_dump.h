@@ -9,7 +9,8 @@
 
 #include "analysis/core/eif_register.h"
 #include "analysis/core/error_bit.h"
-#include "analysis/core/analysis_state.h"
+#include "analysis/core/event_archive_record.h"
+#include "analysis/platform/pair_key_map.h"
 
 namespace krlog::analysis {
 
@@ -54,10 +55,7 @@ class ErrorBitCollector {
   ErrorBitList take() { return std::move(bits_); }
 
  private:
-  void grow();
-
-  bool takenBefore(std::uint64_t key) const;
-  void index(std::uint64_t key);
+  bool takenBefore(std::uint32_t address, std::uint8_t bit) const;
 
   std::size_t capacity_;
   bool cut_ = false;
@@ -68,9 +66,8 @@ class ErrorBitCollector {
   // one out of order stay sorted and are searched by halving; only those after
   // it go into the index.
   std::size_t sortedCount_ = 0;
-  // Open-addressing index of the bits after the sorted ones, by key, 0 for a
-  // free slot; its size is a power of two kept at least twice their count.
-  LargeVector<std::uint64_t> slots_;
+  // The bits after the sorted ones.
+  PairKeyMap unsorted_{0};
 };
 
 // Walks one dump pair: the ".tbl" stream (an entry count, then start address
@@ -83,10 +80,9 @@ class ErrorBitCollector {
 void walkRegisterDump(std::FILE* table, std::FILE* data, bool eifDump, ErrorBitCollector& bits,
                       std::array<EifRegister, 4>& eifRegisters);
 
-// Reads the dump pairs named in `dumpNames` from the event archive and fills
-// `errorBits`, `errorBitsCut` and `eifRegisters`. A kind named again is read
-// once (a second reading finds nothing new); reading stops once the list is
-// cut. Never ends the run: a dump that cannot be read contributes nothing.
-void readRegisterDumps(AnalysisState& state);
+// Reads the dump pairs the archive's listing named, in order. A kind named
+// again is read once (a second reading finds nothing new); reading stops once
+// the list is cut. Never fails: a dump that cannot be read contributes nothing.
+EventErrorBits readRegisterDumps(const EventArchive& archive);
 
 }  // namespace krlog::analysis

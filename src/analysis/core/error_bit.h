@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "analysis/core/eif_register.h"
 #include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
@@ -18,5 +20,13 @@ struct ErrorBit {
 
 // Distinct set bits of an event in order of first appearance.
 using ErrorBitList = LargeVector<ErrorBit>;
+
+// What the event's register dumps say: its set bits and the EIF registers'
+// texts.
+struct EventErrorBits {
+  ErrorBitList bits;
+  bool cut = false;  // more distinct bits were set than the list holds
+  std::array<EifRegister, 4> eifRegisters{};
+};
 
 }  // namespace krlog::analysis

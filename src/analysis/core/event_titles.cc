@@ -1,7 +1,8 @@
 #include "analysis/core/event_titles.h"
 
 #include <array>
-#include <cctype>
+
+#include "analysis/core/text_fields.h"
 
 namespace krlog::analysis {
 
@@ -381,17 +382,6 @@ constexpr std::array<EventNameTitleRow, 180> kEventNameTitleRows = {{
     {"WARNING_CHIP_SENSOR", EventNameMatch::whole, "WARNING CHIP SENSOR", "WARNING CHIP SENSOR"},
 }};
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool rowMatches(const EventTitleRow& row, std::string_view category, std::string_view errorCode) {
   if (row.category != category) return false;
   return row.codeKey == "any" || (errorCode.size() == 2 && equalsIgnoringCase(row.codeKey, errorCode));
@@ -405,12 +395,6 @@ bool rowMatches(const EventNameTitleRow& row, std::string_view eventName) {
 template <typename Row>
 std::string_view titleOf(const Row& row, TitleForm form) {
   return form == TitleForm::console ? row.consoleTitle : row.syslogTitle;
-}
-
-// printf's "%*s": right-aligned in `width`, a longer text whole.
-void appendRightAligned(std::string& line, std::string_view text, std::size_t width) {
-  if (text.size() < width) line.append(width - text.size(), ' ');
-  line.append(text);
 }
 
 void appendClamped(std::string& text, std::string_view source, std::size_t position,
@@ -449,29 +433,6 @@ std::string reportTimeText(std::string_view eventStamp) {
   text += ':';
   appendClamped(text, eventStamp, 10, 2);
   return text;
-}
-
-OutputLines headingLines(std::string_view timeText, std::string_view logNumber,
-                                     std::string_view cardNumber, std::string_view title) {
-  std::string eventLine;
-  appendRightAligned(eventLine, timeText, 15);
-  eventLine += "  ";
-  appendRightAligned(eventLine, logNumber, 6);
-  eventLine.append("  KR").append(cardNumber).append(" ").append(title).append("\n");
-
-  std::string logNumberLine = "<Log No.";
-  appendRightAligned(logNumberLine, logNumber, 5);
-  logNumberLine += " Korrin 3.0 Analysis Result>\n";
-
-  return {{Channel::standardOutput, std::move(eventLine)},
-          {Channel::standardOutput, "\n"},
-          {Channel::standardOutput, std::move(logNumberLine)}};
-}
-
-OutputLines printHeading(const AnalysisState& state) {
-  if (state.outputMode != OutputMode::console) return {};
-  return headingLines(reportTimeText(state.eventStamp), state.logNumber, state.summary.cardNumber,
-                      titleFor(state.category, state.errorCode, TitleForm::console));
 }
 
 }  // namespace krlog::analysis

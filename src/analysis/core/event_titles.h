@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/core/analysis_state.h"
-#include "analysis/core/stage_outcome.h"
 
 namespace krlog::analysis {
 
@@ -49,14 +47,5 @@ std::string titleForEventName(std::string_view eventName, TitleForm form);
 // The report time "YYMMDD,hh:mm:ss" from the archive's YYMMDDhhmmss stamp; a
 // shorter stamp leaves the missing characters out, the separators stay.
 std::string reportTimeText(std::string_view eventStamp);
-
-// The three heading lines of a console result: the event line, an empty line
-// and the log number line.
-OutputLines headingLines(std::string_view timeText, std::string_view logNumber,
-                                     std::string_view cardNumber, std::string_view title);
-
-// The console heading of the analysis result for the run's event; nothing in
-// syslog mode, where the report sends the syslog-form title instead.
-OutputLines printHeading(const AnalysisState& state);
 
 }  // namespace krlog::analysis

@@ -109,32 +109,11 @@ TEST(TitleForEventNameTest, ByTheSummarysEventName) {
   }
 }
 
-TEST(HeadingTest, TimeTextAndLines) {
+TEST(ReportTimeTextTest, FromTheArchiveStamp) {
   EXPECT_EQ(reportTimeText("261216080419"), "261216,08:04:19");
   EXPECT_EQ(reportTimeText("xxxxxxxxxxxx"), "xxxxxx,xx:xx:xx");
   EXPECT_EQ(reportTimeText("2612160804"), "261216,08:04:");
   EXPECT_EQ(reportTimeText(""), ",::");
-
-  AnalysisState state;
-  state.eventStamp = "261216080419";
-  state.logNumber = "00042";
-  state.summary.cardNumber = "1";
-  state.category = "ERR_CORE";
-  state.errorCode = "0A";
-  OutputLines lines = printHeading(state);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].text, "261216,08:04:19   00042  KR1 ERROR CORE [CORE10]\n");
-  EXPECT_EQ(lines[1].text, "\n");
-  EXPECT_EQ(lines[2].text, "<Log No.00042 Korrin 3.0 Analysis Result>\n");
-
-  state.category = "err_core";
-  state.logNumber = "1234567";
-  lines = printHeading(state);
-  EXPECT_EQ(lines[0].text, "261216,08:04:19  1234567  KR1 \n");
-  EXPECT_EQ(lines[2].text, "<Log No.1234567 Korrin 3.0 Analysis Result>\n");
-
-  state.outputMode = OutputMode::syslog;
-  EXPECT_TRUE(printHeading(state).empty());
 }
 
 }  // namespace

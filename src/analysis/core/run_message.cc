@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 2> kArchiveMissing = {
 constexpr std::array<std::string_view, 1> kArchiveUnreadable = {"Error : Log data file cannot be read: "};
 constexpr std::array<std::string_view, 1> kFruTableOpen = {"Error : Program file open error."};
 
-const std::array<MessageText, 9> kMessageTexts = {{
+const std::array<MessageText, 11> kMessageTexts = {{
     {MessageKind::wrongArguments, true, kWrongArguments},
     {MessageKind::summaryFileMissing, true, kSummaryFileMissing},
     {MessageKind::logNumberMissing, false, kLogNumberMissing},
@@ -33,6 +33,8 @@ const std::array<MessageText, 9> kMessageTexts = {{
     {MessageKind::archiveUnreadable, false, kArchiveUnreadable},
     {MessageKind::fruTableOpen, false, kFruTableOpen},
     {MessageKind::patternInvalid, false, {}},
+    {MessageKind::archivePassNotStarted, false, {}},
+    {MessageKind::outOfMemory, false, {}},
 }};
 
 }  // namespace

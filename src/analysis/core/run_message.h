@@ -18,7 +18,10 @@ enum class MessageKind {
   archiveMissing,      // no archive of the event in its data folder
   archiveUnreadable,   // the archive is damaged, truncated or not a regular file
   fruTableOpen,        // the FRU table cannot be read
-  patternInvalid,      // an archive pattern that does not compile: no text at all
+  // These end the run with no text at all.
+  patternInvalid,         // the archive name pattern does not compile
+  archivePassNotStarted,  // the decompressor or tar could not be started
+  outOfMemory,            // a table or list outgrew the memory
 };
 
 struct RunMessage {

@@ -20,6 +20,17 @@ inline bool isCLocaleSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Whether two texts are equal when ASCII letters are compared without regard
+// to case.
+constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 // Splits `text` at `separator`; a run of separators counts as one and leading
 // or trailing separators yield no empty token.
 std::vector<std::string_view> splitFields(std::string_view text, char separator);

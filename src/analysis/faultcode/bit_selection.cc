@@ -4,24 +4,25 @@
 
 namespace krlog::analysis {
 
-void selectPrimaryEntries(AnalysisState& state) {
-  state.selectedEntries.clear();
-  const SelectionFilter filter(state.errorCode);
-  for (std::size_t entry = 0; entry < state.definitions.size(); ++entry) {
-    const DefinitionEntry& e = state.definitions[entry];
-    if (filter.selects(e.address, e.bit)) state.selectedEntries.push_back(entry);
+std::vector<std::size_t> selectPrimaryEntries(const DefinitionTable& definitions, std::string_view errorCode) {
+  std::vector<std::size_t> selected;
+  const SelectionFilter filter(errorCode);
+  for (std::size_t entry = 0; entry < definitions.size(); ++entry) {
+    const DefinitionEntry& e = definitions[entry];
+    if (filter.selects(e.address, e.bit)) selected.push_back(entry);
   }
+  return selected;
 }
 
-void selectFallbackEntries(AnalysisState& state, const DefinitionIndex& index) {
-  state.fallbackEntries.clear();
-  const SelectionFilter filter(state.errorCode);
-  for (const ErrorBit& bit : state.errorBits) {
+std::vector<std::size_t> selectFallbackEntries(const ErrorBitList& errorBits, std::string_view errorCode,
+                                               const DefinitionIndex& index) {
+  std::vector<std::size_t> selected;
+  const SelectionFilter filter(errorCode);
+  for (const ErrorBit& bit : errorBits) {
     if (!filter.selects(bit.address, bit.bit)) continue;
-    for (std::uint32_t entry : index.entriesAt(index.pairAt(bit.address, bit.bit))) {
-      state.fallbackEntries.push_back(entry);
-    }
+    for (std::uint32_t entry : index.entriesAt(index.pairAt(bit.address, bit.bit))) selected.push_back(entry);
   }
+  return selected;
 }
 
 }  // namespace krlog::analysis

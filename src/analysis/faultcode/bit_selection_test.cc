@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "analysis/faultcode/selection_rules.h"
+#include "analysis/testing/fault_code_scene.h"
 #include "analysis/testing/test_definitions.h"
 
 namespace krlog::analysis {
 namespace {
+
+using testing::FaultCodeScene;
 
 using testing::entryAt;
 using Indices = std::vector<std::size_t>;
@@ -80,7 +83,7 @@ const RowCase kRowCases[] = {
 // registers on either side.
 TEST(SelectPrimaryEntriesTest, EachFamilyCoversExactlyItsBits) {
   for (const RowCase& row : kRowCases) {
-    AnalysisState state;
+    FaultCodeScene state;
     state.errorCode = row.code;
     Indices expected;
     for (int bit : row.inside) {
@@ -92,7 +95,7 @@ TEST(SelectPrimaryEntriesTest, EachFamilyCoversExactlyItsBits) {
     for (int bit : row.outside) {
       state.definitions.push_back(entryAt(row.address, static_cast<std::uint8_t>(bit)));
     }
-    selectPrimaryEntries(state);
+    state.selectedEntries = selectPrimaryEntries(state.definitions, state.errorCode);
     EXPECT_EQ(state.selectedEntries, expected) << "ErrorCode " << row.code;
   }
 }
@@ -122,7 +125,7 @@ TEST(SelectionFilterTest, RowsAtTheEndsOfTheRangeAndNothingBeyond) {
 }
 
 TEST(SelectPrimaryEntriesTest, ErrorCodeIsComparedWholeAndWithoutCase) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.definitions = {entryAt(0x80533880, 4),   // core 14 ("0e")
                        entryAt(0x80500338, 25),  // family 15
                        entryAt(0x80530080, 36),  // core 0 common logic
@@ -135,27 +138,27 @@ TEST(SelectPrimaryEntriesTest, ErrorCodeIsComparedWholeAndWithoutCase) {
   };
   for (const auto& [code, expected] : cases) {
     state.errorCode = code;
-    selectPrimaryEntries(state);
+    state.selectedEntries = selectPrimaryEntries(state.definitions, state.errorCode);
     EXPECT_EQ(state.selectedEntries, expected) << "ErrorCode '" << code << "'";
   }
 }
 
 TEST(SelectPrimaryEntriesTest, EntriesOfOneBitAreAllSelectedInTableOrder) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.errorCode = "30";
   state.definitions = {entryAt(0x80560400, 9), entryAt(0x80560400, 28), entryAt(0x80560400, 8),
                        entryAt(0x80560400, 9)};
-  selectPrimaryEntries(state);
+  state.selectedEntries = selectPrimaryEntries(state.definitions, state.errorCode);
   EXPECT_EQ(state.selectedEntries, (Indices{0, 2, 3}));
 }
 
-Indices fallback(AnalysisState& state) {
-  selectFallbackEntries(state, DefinitionIndex(state.definitions));
+Indices fallback(FaultCodeScene& state) {
+  state.fallbackEntries = selectFallbackEntries(state.errorBits, state.errorCode, DefinitionIndex(state.definitions));
   return state.fallbackEntries;
 }
 
 TEST(SelectFallbackEntriesTest, TakesTheSetSummaryBitsOfTheUnit) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.errorCode = "30";
   state.definitions = {entryAt(0x80560400, 8), entryAt(0x80560400, 28), entryAt(0x80560400, 9)};
   EXPECT_EQ(fallback(state), Indices{});
@@ -172,7 +175,7 @@ TEST(SelectFallbackEntriesTest, TakesTheSetSummaryBitsOfTheUnit) {
 }
 
 TEST(SelectFallbackEntriesTest, FollowsErrorBitOrderThenTableOrder) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.errorCode = "ff";
   state.definitions = {entryAt(0x80500338, 25), entryAt(0x80530080, 4), entryAt(0x80500338, 25),
                        entryAt(0x80550808, 6)};

@@ -22,18 +22,21 @@ std::uint64_t capped(std::uint64_t count) {
 
 class CauseChain {
  public:
-  CauseChain(AnalysisState& state, const DefinitionIndex& index)
-      : state_(state),
+  CauseChain(std::span<const std::size_t> selectedEntries, const ErrorBitList& errorBits,
+             const DefinitionIndex& index)
+      : selectedEntries_(selectedEntries),
         index_(index),
-        active_(index, state.errorBits),
+        active_(index, errorBits),
         cyclic_(findCyclicEntries(index, active_)),
         pairPositions_(index.pairCount(), 0),
         entryPositions_(index.entryCount(), 0),
         expandedInPass_(index.entryCount(), 0) {}
 
+  CauseChainResult take() { return std::move(result_); }
+
   void run() {
     std::vector<Run> frontier;
-    for (std::size_t entry : state_.selectedEntries) {
+    for (std::size_t entry : selectedEntries_) {
       if (entry >= index_.entryCount()) continue;
       if (!frontier.empty() && frontier.back().entry == entry) {
         frontier.back().count = capped(frontier.back().count + 1);
@@ -64,11 +67,11 @@ class CauseChain {
       }
       return false;
     });
-    if (!frontier.empty()) state_.causeFound = true;
+    if (!frontier.empty()) result_.causeFound = true;
   }
 
   void recordRootCauses(const std::vector<Run>& frontier) {
-    auto& rootCauses = state_.rootCauses;
+    auto& rootCauses = result_.rootCauses;
     for (const Run& run : frontier) {
       if (index_.hasChild(run.entry)) continue;
       const std::size_t room = kRootCauseCapacity - rootCauses.size();
@@ -105,7 +108,8 @@ class CauseChain {
     return next;
   }
 
-  AnalysisState& state_;
+  std::span<const std::size_t> selectedEntries_;
+  CauseChainResult result_;
   const DefinitionIndex& index_;
   const ActiveBits active_;
   const LargeVector<std::uint8_t> cyclic_;
@@ -116,10 +120,11 @@ class CauseChain {
 
 }  // namespace
 
-void chainCauses(AnalysisState& state, const DefinitionIndex& index) {
-  state.rootCauses.clear();
-  state.causeFound = false;
-  CauseChain(state, index).run();
+CauseChainResult chainCauses(std::span<const std::size_t> selectedEntries, const ErrorBitList& errorBits,
+                             const DefinitionIndex& index) {
+  CauseChain chain(selectedEntries, errorBits, index);
+  chain.run();
+  return chain.take();
 }
 
 }  // namespace krlog::analysis

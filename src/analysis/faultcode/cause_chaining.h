@@ -21,15 +21,23 @@
 
 #include <cstddef>
 
-#include "analysis/core/analysis_state.h"
+#include <span>
+#include <vector>
+
+#include "analysis/core/error_bit.h"
 #include "analysis/faultcode/definition_index.h"
 
 namespace krlog::analysis {
 
 inline constexpr std::size_t kRootCauseCapacity = 262144;
 
-// Reads selectedEntries, errorBits and the definition table; rewrites
-// rootCauses and causeFound (set when a selected entry's own bit is active).
-void chainCauses(AnalysisState& state, const DefinitionIndex& index);
+struct CauseChainResult {
+  std::vector<std::size_t> rootCauses;
+  bool causeFound = false;  // a selected entry's own bit is active
+};
+
+// The root causes below the selected entries, through the bits found set.
+CauseChainResult chainCauses(std::span<const std::size_t> selectedEntries, const ErrorBitList& errorBits,
+                             const DefinitionIndex& index);
 
 }  // namespace krlog::analysis

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "analysis/faultcode/active_bits.h"
+#include "analysis/testing/fault_code_scene.h"
 #include "analysis/testing/test_definitions.h"
 
 namespace krlog::analysis {
 namespace {
+
+using testing::FaultCodeScene;
 
 using testing::entryAt;
 using Indices = std::vector<std::size_t>;
@@ -18,7 +21,7 @@ using Indices = std::vector<std::size_t>;
 // table against the whole frontier, and every activity test scans the error
 // bit list. Used as the reference for the indexed descent on tables without
 // cycles.
-void referenceChainCauses(AnalysisState& state) {
+void referenceChainCauses(FaultCodeScene& state) {
   const auto& table = state.definitions;
   auto active = [&](std::size_t entry) {
     for (const ErrorBit& bit : state.errorBits) {
@@ -56,7 +59,11 @@ void referenceChainCauses(AnalysisState& state) {
   }
 }
 
-void chain(AnalysisState& state) { chainCauses(state, DefinitionIndex(state.definitions)); }
+void chain(FaultCodeScene& state) {
+  CauseChainResult result = chainCauses(state.selectedEntries, state.errorBits, DefinitionIndex(state.definitions));
+  state.rootCauses = std::move(result.rootCauses);
+  state.causeFound = result.causeFound;
+}
 
 constexpr std::uint32_t kTop = 0x80530080;
 constexpr std::uint32_t kMid = 0x90000000;
@@ -116,7 +123,7 @@ std::vector<ChainCase> chainCases() {
 
 TEST(ChainCausesTest, DescendsInTheDefinedOrder) {
   for (const ChainCase& c : chainCases()) {
-    AnalysisState state;
+    FaultCodeScene state;
     state.definitions = c.table;
     state.selectedEntries = c.selected;
     state.errorBits = c.bits;
@@ -132,8 +139,8 @@ TEST(ChainCausesTest, DescendsInTheDefinedOrder) {
 // Random tables without cycles, with own pairs shared by several entries and
 // entries whose upper pair is their own: levels own disjoint pairs, and an
 // entry reports into a pair of a higher level or into its own pair.
-AnalysisState randomAcyclicRun(std::mt19937& random) {
-  AnalysisState state;
+FaultCodeScene randomAcyclicRun(std::mt19937& random) {
+  FaultCodeScene state;
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const int levels = 1 + pick(5);
   const int entries = 1 + pick(40);
@@ -170,8 +177,8 @@ AnalysisState randomAcyclicRun(std::mt19937& random) {
 TEST(ChainCausesTest, MatchesTheFullScanDescentOnRandomTables) {
   std::mt19937 random(20260416);
   for (int run = 0; run < 3000; ++run) {
-    AnalysisState indexed = randomAcyclicRun(random);
-    AnalysisState reference = indexed;
+    FaultCodeScene indexed = randomAcyclicRun(random);
+    FaultCodeScene reference = indexed;
     chain(indexed);
     referenceChainCauses(reference);
     ASSERT_EQ(indexed.rootCauses, reference.rootCauses) << "run " << run;
@@ -204,7 +211,7 @@ std::vector<CycleCase> cycleCases() {
 
 TEST(ChainCausesTest, CyclesEndTheDescent) {
   for (const CycleCase& c : cycleCases()) {
-    AnalysisState state;
+    FaultCodeScene state;
     state.definitions = c.table;
     state.selectedEntries = {0};
     for (const DefinitionEntry& e : c.table) state.errorBits.push_back({e.address, e.bit});
@@ -215,7 +222,7 @@ TEST(ChainCausesTest, CyclesEndTheDescent) {
 }
 
 TEST(ChainCausesTest, ManyEntriesOnOneSelfReportingPairEnd) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.definitions.assign(3000, entryAt(kTop, 4, kTop, 4));
   state.definitions.push_back(entryAt(kLow, 0, kTop, 4));
   for (std::size_t i = 0; i < 3000; ++i) state.selectedEntries.push_back(i);
@@ -228,7 +235,7 @@ TEST(ChainCausesTest, ManyEntriesOnOneSelfReportingPairEnd) {
 TEST(ChainCausesTest, RootCausesStopAtTheListCapacity) {
   // 600 selected entries share one pair; 600 leaves report into it, so each
   // leaf is reached 600 times: 360000 root causes in all.
-  AnalysisState state;
+  FaultCodeScene state;
   for (int i = 0; i < 600; ++i) state.definitions.push_back(entryAt(kTop, 4));
   for (int i = 0; i < 600; ++i) state.definitions.push_back(entryAt(kMid, 0, kTop, 4));
   for (std::size_t i = 0; i < 600; ++i) state.selectedEntries.push_back(i);

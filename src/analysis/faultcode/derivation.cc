@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "analysis/faultcode/bit_selection.h"
 #include "analysis/core/card_code.h"
+#include "analysis/faultcode/bit_selection.h"
 #include "analysis/faultcode/cause_chaining.h"
 #include "analysis/faultcode/definition_index.h"
 #include "analysis/faultcode/primary_codes.h"
@@ -13,46 +13,39 @@ namespace krlog::analysis {
 
 namespace {
 
-void appendPiece(AnalysisState& state, const FaultCodePiece& piece) {
-  state.faultCodeCount =
-      appendList(piece.recordCount, piece.bytes, state.faultCodeCount, state.faultCodes);
+void appendPiece(FaultCodeResult& result, const FaultCodePiece& piece) {
+  result.faultCodeCount = appendList(piece.recordCount, piece.bytes, result.faultCodeCount, result.faultCodes);
 }
 
-void derive(AnalysisState& state, const DefinitionIndex& index) {
-  selectPrimaryEntries(state);
-  if (!state.errorBits.empty()) {
-    chainCauses(state, index);
-    appendPiece(state, buildPrimaryCodes(state));
+FaultCodeResult derive(const DerivationInputs& inputs, const DefinitionIndex& index) {
+  FaultCodeResult result;
+  result.selectedEntries = selectPrimaryEntries(inputs.definitions, inputs.errorCode);
+  if (!inputs.errorBits.empty()) {
+    CauseChainResult chain = chainCauses(result.selectedEntries, inputs.errorBits, index);
+    result.rootCauses = std::move(chain.rootCauses);
+    result.causeFound = chain.causeFound;
+    const FaultCodePiece primary = buildPrimaryCodes(inputs.definitions, result.rootCauses);
+    result.primaryCodeCount = primary.recordCount;
+    appendPiece(result, primary);
   }
-  selectFallbackEntries(state, index);
-  if (state.causeFound && state.primaryCodeCount == 0) {
-    appendPiece(state, buildSecondaryCodes(state));
+  result.fallbackEntries = selectFallbackEntries(inputs.errorBits, inputs.errorCode, index);
+  if (result.causeFound && result.primaryCodeCount == 0) {
+    const FaultCodePiece secondary = buildSecondaryCodes(inputs.definitions, result.fallbackEntries);
+    result.secondaryCodeCount = secondary.recordCount;
+    appendPiece(result, secondary);
   }
-  appendPiece(state, buildCardCode());
+  appendPiece(result, buildCardCode());
+  return result;
 }
-
-// Out of memory while building the lists: the run ends without a message.
-StageOutcome outOfMemory() { return {{}, 1}; }
 
 }  // namespace
 
-StageOutcome deriveFaultCodes(AnalysisState& state) {
+StageResult<FaultCodeResult> deriveFaultCodes(const DerivationInputs& inputs, const DefinitionIndex& index) {
   try {
-    const DefinitionIndex index(state.definitions);
-    derive(state, index);
+    return derive(inputs, index);
   } catch (const std::bad_alloc&) {
-    return outOfMemory();
+    return RunMessage{MessageKind::outOfMemory, "", ""};
   }
-  return {};
-}
-
-StageOutcome deriveFaultCodes(AnalysisState& state, const DefinitionIndex& index) {
-  try {
-    derive(state, index);
-  } catch (const std::bad_alloc&) {
-    return outOfMemory();
-  }
-  return {};
 }
 
 }  // namespace krlog::analysis

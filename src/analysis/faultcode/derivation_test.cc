@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "analysis/core/fault_code_list.h"
+#include "analysis/faultcode/definition_index.h"
+#include "analysis/testing/fault_code_scene.h"
 #include "analysis/testing/test_definitions.h"
 
 namespace krlog::analysis {
 namespace {
+
+using testing::FaultCodeScene;
 
 using testing::entryAt;
 
@@ -21,10 +25,10 @@ struct Derived {
   std::vector<std::size_t> groupSizes;
 };
 
-Derived derive(AnalysisState& state) {
-  const StageOutcome outcome = deriveFaultCodes(state);
-  EXPECT_FALSE(outcome.endsRun());
-  EXPECT_TRUE(outcome.lines.empty());
+Derived derive(FaultCodeScene& state) {
+  StageResult<FaultCodeResult> result = deriveFaultCodes(state.inputs(), DefinitionIndex(state.definitions));
+  EXPECT_TRUE(result.ok());
+  if (result.ok()) static_cast<FaultCodeResult&>(state) = std::move(result.value());
   Derived derived;
   for (const FaultCodeRecord& r : readFaultCodes(state.faultCodeCount, state.faultCodes)) {
     derived.codes.push_back(r.code + (r.percent ? "@" + std::to_string(r.percent) : ""));
@@ -40,8 +44,8 @@ Derived derive(AnalysisState& state) {
 
 // Core 3's scalar processor summary (case 4) with two blocks below it; the
 // first block is named `firstBlockName`.
-AnalysisState core3Event(std::string_view firstBlockName = "EIA30ALU") {
-  AnalysisState state;
+FaultCodeScene core3Event(std::string_view firstBlockName = "EIA30ALU") {
+  FaultCodeScene state;
   state.errorCode = "03";
   state.definitions = {entryAt(kCore3, 4, 0x80500318, 3, "EIA3", 4),
                        entryAt(kBlock, 0, kCore3, 4, firstBlockName, 7),
@@ -51,7 +55,7 @@ AnalysisState core3Event(std::string_view firstBlockName = "EIA30ALU") {
 }
 
 TEST(DeriveFaultCodesTest, WithoutErrorBitsOnlyTheCardCodeIsListed) {
-  AnalysisState state = core3Event();
+  FaultCodeScene state = core3Event();
   const Derived derived = derive(state);
   EXPECT_EQ(derived.codes, std::vector<std::string>{"fruKR@100"});
   EXPECT_EQ(state.faultCodes.size(), 24u);
@@ -61,7 +65,7 @@ TEST(DeriveFaultCodesTest, WithoutErrorBitsOnlyTheCardCodeIsListed) {
 }
 
 TEST(DeriveFaultCodesTest, RootCausesGivePrimaryCodesBeforeTheCardCode) {
-  AnalysisState state = core3Event();
+  FaultCodeScene state = core3Event();
   state.errorBits = {{kBlock, 1}, {kCore3, 4}, {kBlock, 0}};
   const Derived derived = derive(state);
   EXPECT_EQ(derived.codes, (std::vector<std::string>{"V3SPALUZ7", "V3SPREGFILEZ8", "fruKR@100"}));
@@ -73,7 +77,7 @@ TEST(DeriveFaultCodesTest, RootCausesGivePrimaryCodesBeforeTheCardCode) {
 
 TEST(DeriveFaultCodesTest, ActiveSummaryWithoutPrimaryCodeGivesSecondaryCodes) {
   // The blocks below the summary are not set: the descent ends there.
-  AnalysisState state = core3Event();
+  FaultCodeScene state = core3Event();
   state.errorBits = {{kCore3, 4}};
   EXPECT_EQ(derive(state).codes, (std::vector<std::string>{"AT0EIA3Z4", "fruKR@100"}));
   EXPECT_EQ(state.fallbackEntries, (std::vector<std::size_t>{0}));
@@ -88,7 +92,7 @@ TEST(DeriveFaultCodesTest, ActiveSummaryWithoutPrimaryCodeGivesSecondaryCodes) {
 }
 
 TEST(DeriveFaultCodesTest, SetBitsOutsideTheUnitsSummaryFindNoCause) {
-  AnalysisState state = core3Event();
+  FaultCodeScene state = core3Event();
   state.errorCode = "04";
   state.errorBits = {{kCore3, 4}, {kBlock, 0}};
   EXPECT_EQ(derive(state).codes, std::vector<std::string>{"fruKR@100"});
@@ -97,7 +101,7 @@ TEST(DeriveFaultCodesTest, SetBitsOutsideTheUnitsSummaryFindNoCause) {
 }
 
 TEST(DeriveFaultCodesTest, MoreThan65535RootCausesReachTheListInFullGroups) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.errorCode = "ff";
   state.definitions.assign(70000, entryAt(kCore3, 4, 0, 0, "EIA30X", 1));
   state.errorBits = {{kCore3, 4}};

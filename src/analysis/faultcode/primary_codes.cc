@@ -36,14 +36,13 @@ std::optional<std::string> composePrimaryCode(const DefinitionEntry& entry) {
   return code;
 }
 
-FaultCodePiece buildPrimaryCodes(AnalysisState& state) {
+FaultCodePiece buildPrimaryCodes(const DefinitionTable& definitions, std::span<const std::size_t> rootCauses) {
   FaultCodePiece piece;
-  for (std::size_t entry : state.rootCauses) {
-    if (entry >= state.definitions.size()) continue;
-    const auto code = composePrimaryCode(state.definitions[entry]);
+  for (std::size_t entry : rootCauses) {
+    if (entry >= definitions.size()) continue;
+    const auto code = composePrimaryCode(definitions[entry]);
     if (!code || code->empty() || code->size() > kCodeBytes) continue;
     appendRecord(piece, 0, 0, *code);
-    ++state.primaryCodeCount;
   }
   closeGroup(piece);
   return piece;

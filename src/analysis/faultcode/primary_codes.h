@@ -18,7 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/core/analysis_state.h"
+#include <span>
+
+#include "analysis/core/definition_entry.h"
 #include "analysis/faultcode/code_rule.h"
 #include "analysis/core/fault_code_list.h"
 
@@ -141,8 +143,7 @@ const PrimaryCodeRule* findPrimaryRule(std::string_view bitName);
 // name meets no rule.
 std::optional<std::string> composePrimaryCode(const DefinitionEntry& entry);
 
-// One record per root cause, in rootCauses order, whose code fits 16
-// characters; raises primaryCodeCount per record.
-FaultCodePiece buildPrimaryCodes(AnalysisState& state);
+// One record per root cause, in order, whose code fits 16 characters.
+FaultCodePiece buildPrimaryCodes(const DefinitionTable& definitions, std::span<const std::size_t> rootCauses);
 
 }  // namespace krlog::analysis

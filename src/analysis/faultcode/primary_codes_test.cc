@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/testing/fault_code_scene.h"
 #include "analysis/testing/test_definitions.h"
 
 namespace krlog::analysis {
 namespace {
+
+using testing::FaultCodeScene;
 
 using testing::namedEntry;
 
@@ -183,8 +186,9 @@ TEST(PiecesTest, AreCutFromFixedPositions) {
   EXPECT_EQ(numberPart(255), "255");
 }
 
-std::vector<std::string> builtCodes(AnalysisState& state, std::size_t& records) {
-  const FaultCodePiece piece = buildPrimaryCodes(state);
+std::vector<std::string> builtCodes(FaultCodeScene& state, std::size_t& records) {
+  const FaultCodePiece piece = buildPrimaryCodes(state.definitions, state.rootCauses);
+  state.primaryCodeCount += piece.recordCount;
   records = piece.recordCount;
   std::vector<std::string> codes;
   for (const FaultCodeRecord& r : readFaultCodes(piece.recordCount, piece.bytes)) {
@@ -197,7 +201,7 @@ std::vector<std::string> builtCodes(AnalysisState& state, std::size_t& records) 
 }
 
 TEST(BuildPrimaryCodesTest, OneRecordPerRootCauseThatYieldsAFittingCode) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.definitions = {namedEntry("EIA00X", 5), namedEntry("EIAG1Y", 12),
                        namedEntry("CMSBE3ABCDEFGH", 2), namedEntry("CMSBE3ABCDEFG", 2),
                        namedEntry("EIA32ABCDEFGH", 100), namedEntry("EIA32ABCDEFGH", 99),
@@ -213,7 +217,7 @@ TEST(BuildPrimaryCodesTest, OneRecordPerRootCauseThatYieldsAFittingCode) {
 }
 
 TEST(BuildPrimaryCodesTest, NoRootCausesGiveAnEmptyPiece) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.definitions = {namedEntry("EIA00X", 5)};
   std::size_t records = 1;
   EXPECT_TRUE(builtCodes(state, records).empty());

@@ -15,14 +15,13 @@ std::optional<std::string> composeSecondaryCode(const DefinitionEntry& entry) {
   return std::string(rule->prefix.view()) + numberPart(entry.caseNumber);
 }
 
-FaultCodePiece buildSecondaryCodes(AnalysisState& state) {
+FaultCodePiece buildSecondaryCodes(const DefinitionTable& definitions, std::span<const std::size_t> fallbackEntries) {
   FaultCodePiece piece;
-  for (std::size_t entry : state.fallbackEntries) {
-    if (entry >= state.definitions.size()) continue;
-    const auto code = composeSecondaryCode(state.definitions[entry]);
+  for (std::size_t entry : fallbackEntries) {
+    if (entry >= definitions.size()) continue;
+    const auto code = composeSecondaryCode(definitions[entry]);
     if (!code) continue;
     appendRecord(piece, 0, 0, *code);
-    ++state.secondaryCodeCount;
   }
   closeGroup(piece);
   return piece;

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/core/analysis_state.h"
+#include <span>
+
+#include "analysis/core/definition_entry.h"
 #include "analysis/faultcode/code_rule.h"
 #include "analysis/core/fault_code_list.h"
 
@@ -87,8 +89,7 @@ static_assert([] {
 // The code of the entry's rule; nothing when the name meets no rule.
 std::optional<std::string> composeSecondaryCode(const DefinitionEntry& entry);
 
-// One record per fallback entry, in fallbackEntries order, whose name meets a
-// rule; raises secondaryCodeCount per record.
-FaultCodePiece buildSecondaryCodes(AnalysisState& state);
+// One record per fallback entry, in order, whose name meets a rule.
+FaultCodePiece buildSecondaryCodes(const DefinitionTable& definitions, std::span<const std::size_t> fallbackEntries);
 
 }  // namespace krlog::analysis

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/testing/fault_code_scene.h"
 #include "analysis/testing/test_definitions.h"
 
 namespace krlog::analysis {
 namespace {
+
+using testing::FaultCodeScene;
 
 using testing::namedEntry;
 
@@ -46,10 +49,11 @@ TEST(ComposeSecondaryCodeTest, EachFamilyComposesItsCode) {
 }
 
 TEST(BuildSecondaryCodesTest, OneRecordPerFallbackEntryWithARule) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.definitions = {namedEntry("EIA3", 4), namedEntry("EIA3X", 4), namedEntry("EICLA", 0)};
   state.fallbackEntries = {2, 1, 0};
-  const FaultCodePiece piece = buildSecondaryCodes(state);
+  const FaultCodePiece piece = buildSecondaryCodes(state.definitions, state.fallbackEntries);
+  state.secondaryCodeCount += piece.recordCount;
   const auto records = readFaultCodes(piece.recordCount, piece.bytes);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], (FaultCodeRecord{0, 0, "VLLAZ0"}));
@@ -59,9 +63,10 @@ TEST(BuildSecondaryCodesTest, OneRecordPerFallbackEntryWithARule) {
 }
 
 TEST(BuildSecondaryCodesTest, NoFallbackEntriesGiveNoGroup) {
-  AnalysisState state;
+  FaultCodeScene state;
   state.definitions = {namedEntry("EIA3", 4)};
-  const FaultCodePiece piece = buildSecondaryCodes(state);
+  const FaultCodePiece piece = buildSecondaryCodes(state.definitions, state.fallbackEntries);
+  state.secondaryCodeCount += piece.recordCount;
   EXPECT_EQ(piece.recordCount, 0u);
   EXPECT_TRUE(piece.bytes.empty());
   EXPECT_EQ(state.secondaryCodeCount, 0u);

@@ -4,25 +4,6 @@
 
 namespace krlog::analysis {
 
-namespace {
-
-std::optional<std::uint8_t> hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<std::uint8_t> parseErrorCode(std::string_view errorCode) {
-  if (errorCode.size() != 2) return std::nullopt;
-  const auto high = hexDigitValue(errorCode[0]);
-  const auto low = hexDigitValue(errorCode[1]);
-  if (!high || !low) return std::nullopt;
-  return static_cast<std::uint8_t>(*high << 4 | *low);
-}
-
 bool rowEnabledBy(const SelectionRule& rule, std::string_view errorCode) {
   const auto code = parseErrorCode(errorCode);
   if (!code) return false;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/core/hex_digits.h"
+
 namespace krlog::analysis {
 
 struct SelectionRule {
@@ -107,10 +109,6 @@ constexpr std::array<SelectionRule, Rows> expandRows() {
 inline constexpr auto SelectionRuleTable =
     selection_rules_detail::expandRows<selection_rules_detail::countRows()>();
 static_assert(SelectionRuleTable.size() == 166);
-
-// The ErrorCode as a number when it is exactly two hexadecimal digits of
-// either case; otherwise it names no row.
-std::optional<std::uint8_t> parseErrorCode(std::string_view errorCode);
 
 // True when the ErrorCode is one of the row's own codes or a wildcard,
 // compared over the whole text without regard to case.

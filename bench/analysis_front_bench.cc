@@ -29,7 +29,7 @@
 #include "analysis/acquisition/log_summary.h"
 #include "analysis/acquisition/register_dump.h"
 #include "analysis/platform/reader_command.h"
-#include "analysis/platform/temp_folder.h"
+#include "analysis/testing/temp_folder.h"
 #include "bench/side_by_side.h"
 
 extern char** environ;

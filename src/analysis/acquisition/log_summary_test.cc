@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "analysis/platform/temp_folder.h"
+#include "analysis/testing/temp_folder.h"
 
 namespace krlog::analysis {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/platform/temp_folder.h"
+#include "analysis/testing/temp_folder.h"
 
 extern char** environ;
 

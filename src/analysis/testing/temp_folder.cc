@@ -1,4 +1,4 @@
-#include "analysis/platform/temp_folder.h"
+#include "analysis/testing/temp_folder.h"
 
 #include <cstdlib>
 #include <vector>

@@ -20,6 +20,17 @@ inline bool isCLocaleSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// True when `a` and `b` are the same text but for the case of their ASCII
+// letters (as strcasecmp compares in the "C" locale).
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 // Splits `text` at `separator`; a run of separators counts as one and leading
 // or trailing separators yield no empty token.
 std::vector<std::string_view> splitFields(std::string_view text, char separator);

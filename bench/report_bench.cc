@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/report/console_table.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/report/fru_table.h"
-#include "analysis/report/notes.h"
-#include "analysis/report/suspect_resolution.h"
+#include "analysis/report/renderer.h"
+#include "analysis/report/report.h"
 
 namespace krlog::analysis {
 namespace {
@@ -46,6 +46,7 @@ void appendRecord(std::vector<std::uint8_t>& list, const std::string& code, int 
 struct Fixture {
   std::string fruText;
   AnalysisState state;
+  ReportInput input;
 
   Fixture() {
     fruText = "# large FRU table\n";
@@ -74,6 +75,19 @@ struct Fixture {
     state.dumpNames = {"EIF"};
     state.causeFound = true;
     state.primaryCodeCount = kCodes;
+
+    input.event.eventStamp = "261216080419";
+    input.event.logNumber = "00042";
+    input.event.cardNumber = "0";
+    input.event.category = state.category;
+    input.event.errorCode = state.errorCode;
+    input.event.status = state.summary.status;
+    input.event.dumpsRead = true;
+    input.event.causeFound = true;
+    input.event.primaryCodeCount = state.primaryCodeCount;
+    input.event.errorBits = state.errorBits;
+    input.faultCodes = state.faultCodes;
+    input.faultCodeCount = state.faultCodeCount;
   }
 };
 
@@ -91,18 +105,14 @@ void BM_FruTextFloor(benchmark::State& run) {
 }
 BENCHMARK(BM_FruTextFloor)->Unit(benchmark::kMillisecond);
 
-// Parsing the table, resolving every fault code, the flags, the share and
-// the console table and notes.
+// Parsing the table, then the report stage: resolving every fault code, the
+// flags, the share and the notes, and the console renderer's lines.
 void BM_ReportStage(benchmark::State& run) {
   const Fixture& f = fixture();
+  const ConsoleRenderer renderer;
   for (auto _ : run) {
     const FruTable table = parseFruText(f.fruText);
-    const SuspectList suspects = buildSuspectList(f.state.faultCodes, f.state.faultCodeCount, table, f.state.cardInfo);
-    const NoteFlags flags = computeNoteFlags(suspects);
-    const EvlParity parity = evlParity(f.state.errorBits);
-    const ShareSplit split = decideShare(f.state, flags, parity);
-    benchmark::DoNotOptimize(consoleTableRows(suspects, split));
-    benchmark::DoNotOptimize(eventNotes(f.state, suspects, flags, parity));
+    benchmark::DoNotOptimize(renderer.report(buildReport(f.input, table)));
   }
 }
 BENCHMARK(BM_ReportStage)->Unit(benchmark::kMillisecond);

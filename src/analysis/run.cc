@@ -13,13 +13,13 @@
 #include "analysis/faultcode/derivation.h"
 #include "analysis/platform/install_paths.h"
 #include "analysis/report/fru_table.h"
+#include "analysis/report/renderer.h"
 #include "analysis/report/report.h"
 #include "analysis/state_dump.h"
 
 namespace krlog::analysis {
 
 namespace {
-constexpr std::string_view kSyslogArgument = "-syslog";
 constexpr int kNormalStatus = 0;
 constexpr int kFailureStatus = 1;
 
@@ -33,6 +33,37 @@ std::optional<DefinitionIndex> indexDefinitions(const DefinitionTable& definitio
     return std::nullopt;
   }
 }
+
+// What the report stage reads of the run's state.
+ReportInput reportInput(const AnalysisState& state) {
+  ReportEvent event;
+  event.eventStamp = state.eventStamp;
+  event.logNumber = state.logNumber;
+  event.cardNumber = state.summary.cardNumber;
+  event.category = state.category;
+  event.errorCode = state.errorCode;
+  event.status = state.summary.status;
+  event.dumpsRead = !state.dumpNames.empty();
+  event.causeFound = state.causeFound;
+  event.primaryCodeCount = state.primaryCodeCount;
+  event.secondaryCodeCount = state.secondaryCodeCount;
+  event.errorBits = state.errorBits;
+  event.errorBitsCut = state.errorBitsCut;
+  event.eifRegisters = state.eifRegisters;
+  return {event, state.faultCodes, state.faultCodeCount, state.cardInfo};
+}
+
+// The report, or the FRU table's failure, in the run's output mode; nothing
+// when the table was never loaded.
+StageOutcome reportOutcome(const AnalysisState& state, const std::optional<StageResult<FruTable>>& fruTable) {
+  const ConsoleRenderer console;
+  const SyslogRenderer syslog;
+  const Renderer& renderer = state.outputMode == OutputMode::syslog ? static_cast<const Renderer&>(syslog) : console;
+  if (!fruTable) return {};
+  if (!fruTable->ok()) return StageOutcome{renderer.message(fruTable->failure()), kFailureStatus};
+  return StageOutcome{renderer.report(buildReport(reportInput(state), fruTable->value())), std::nullopt};
+}
+
 }  // namespace
 
 int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
@@ -63,8 +94,7 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
   // said, and a FRU table's failure is reported by the report stage.
   StageOutcome definitionsOutcome;
   std::optional<DefinitionIndex> index;
-  std::optional<FruTable> fruTable;
-  StageOutcome fruFailure;
+  std::optional<StageResult<FruTable>> fruTable;
   std::promise<void> definitionsLoaded;
   std::promise<bool> unpacking;
   std::future<bool> unpackingStarted = unpacking.get_future();
@@ -74,11 +104,13 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
     unpackingTold = true;
   };
   std::jthread tableLoader([&state, &definitionsOutcome, &index, &definitionsLoaded, &unpackingStarted,
-                            &fruTable, &fruFailure] {
+                            &fruTable] {
     definitionsOutcome = loadDefinitions(state);
     if (!definitionsOutcome.endsRun()) index = indexDefinitions(state.definitions);
     definitionsLoaded.set_value();
-    if (unpackingStarted.get() && !definitionsOutcome.endsRun()) fruTable = loadFruTable(state, fruFailure);
+    if (unpackingStarted.get() && !definitionsOutcome.endsRun()) {
+      fruTable = loadFruTable(state.fruTablePath, state.logNumber);
+    }
   });
   StageOutcome summaryOutcome = locateEvent(state, arguments, [&tellUnpacking] { tellUnpacking(true); });
   tellUnpacking(false);
@@ -95,7 +127,7 @@ int runAnalysis(AnalysisState& state, std::span<const std::string> arguments,
     if (auto status = finish(derived)) return *status;
     tableLoader.join();
     if (options.dumpState) writer.write(StageOutcome{describeState(state), std::nullopt});
-    if (auto status = finish(writeReport(state, std::move(fruTable), std::move(fruFailure)))) return *status;
+    if (auto status = finish(reportOutcome(state, fruTable))) return *status;
   }
 
   if (state.outputMode == OutputMode::syslog) writer.closeSystemLog();

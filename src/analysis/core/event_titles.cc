@@ -1,7 +1,8 @@
 #include "analysis/core/event_titles.h"
 
 #include <array>
-#include <cctype>
+
+#include "analysis/core/text_fields.h"
 
 namespace krlog::analysis {
 
@@ -381,17 +382,6 @@ constexpr std::array<EventNameTitleRow, 180> kEventNameTitleRows = {{
     {"WARNING_CHIP_SENSOR", EventNameMatch::whole, "WARNING CHIP SENSOR", "WARNING CHIP SENSOR"},
 }};
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool rowMatches(const EventTitleRow& row, std::string_view category, std::string_view errorCode) {
   if (row.category != category) return false;
   return row.codeKey == "any" || (errorCode.size() == 2 && equalsIgnoringCase(row.codeKey, errorCode));
@@ -466,12 +456,6 @@ OutputLines headingLines(std::string_view timeText, std::string_view logNumber,
   return {{Channel::standardOutput, std::move(eventLine)},
           {Channel::standardOutput, "\n"},
           {Channel::standardOutput, std::move(logNumberLine)}};
-}
-
-OutputLines printHeading(const AnalysisState& state) {
-  if (state.outputMode != OutputMode::console) return {};
-  return headingLines(reportTimeText(state.eventStamp), state.logNumber, state.summary.cardNumber,
-                      titleFor(state.category, state.errorCode, TitleForm::console));
 }
 
 }  // namespace krlog::analysis

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/core/analysis_state.h"
 #include "analysis/core/stage_outcome.h"
 
 namespace krlog::analysis {
@@ -54,9 +53,5 @@ std::string reportTimeText(std::string_view eventStamp);
 // and the log number line.
 OutputLines headingLines(std::string_view timeText, std::string_view logNumber,
                                      std::string_view cardNumber, std::string_view title);
-
-// The console heading of the analysis result for the run's event; nothing in
-// syslog mode, where the report sends the syslog-form title instead.
-OutputLines printHeading(const AnalysisState& state);
 
 }  // namespace krlog::analysis

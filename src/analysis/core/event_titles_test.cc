@@ -115,26 +115,17 @@ TEST(HeadingTest, TimeTextAndLines) {
   EXPECT_EQ(reportTimeText("2612160804"), "261216,08:04:");
   EXPECT_EQ(reportTimeText(""), ",::");
 
-  AnalysisState state;
-  state.eventStamp = "261216080419";
-  state.logNumber = "00042";
-  state.summary.cardNumber = "1";
-  state.category = "ERR_CORE";
-  state.errorCode = "0A";
-  OutputLines lines = printHeading(state);
+  const std::string title = titleFor("ERR_CORE", "0A", TitleForm::console);
+  OutputLines lines = headingLines(reportTimeText("261216080419"), "00042", "1", title);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "261216,08:04:19   00042  KR1 ERROR CORE [CORE10]\n");
   EXPECT_EQ(lines[1].text, "\n");
   EXPECT_EQ(lines[2].text, "<Log No.00042 Korrin 3.0 Analysis Result>\n");
 
-  state.category = "err_core";
-  state.logNumber = "1234567";
-  lines = printHeading(state);
+  lines = headingLines(reportTimeText("261216080419"), "1234567", "1",
+                       titleFor("err_core", "0A", TitleForm::console));
   EXPECT_EQ(lines[0].text, "261216,08:04:19  1234567  KR1 \n");
   EXPECT_EQ(lines[2].text, "<Log No.1234567 Korrin 3.0 Analysis Result>\n");
-
-  state.outputMode = OutputMode::syslog;
-  EXPECT_TRUE(printHeading(state).empty());
 }
 
 }  // namespace

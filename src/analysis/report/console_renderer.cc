@@ -2,10 +2,54 @@
 
 #include <string>
 
+#include "analysis/core/event_titles.h"
+#include "analysis/report/console_table.h"
+#include "analysis/report/note_text.h"
+
 namespace krlog::analysis {
 
 namespace {
+
 constexpr std::string_view kContinuationIndent = "        ";
+constexpr std::string_view kHeadlineIndent = "         ";
+constexpr std::string_view kDetailIndent = "          ";
+
+void printLine(OutputLines& out, std::string text) { out.push_back({Channel::standardOutput, std::move(text)}); }
+
+void printIndented(OutputLines& out, std::string_view indent, std::string_view text) {
+  std::string line;
+  line.reserve(indent.size() + text.size() + 1);
+  line.append(indent).append(text).push_back('\n');
+  printLine(out, std::move(line));
+}
+
+void printNote(OutputLines& out, const ReportNote& note) {
+  switch (note.kind) {
+    case NoteKind::eventFailure:
+    case NoteKind::advice:
+    case NoteKind::notFirstEvent:
+    case NoteKind::precedingLog:
+      printIndented(out, kHeadlineIndent, noteHeadline(note));
+      return;
+    case NoteKind::initStep:
+    case NoteKind::initLogData:
+    case NoteKind::parityError:
+      printIndented(out, kDetailIndent, noteHeadline(note));
+      return;
+    case NoteKind::unitFailure:
+    case NoteKind::correctableError:
+      printIndented(out, kHeadlineIndent, noteHeadline(note));
+      printIndented(out, kDetailIndent, note.detail);
+      return;
+    case NoteKind::sensorAlert:
+      for (const std::string& line : sensorAlertLines(note.alert)) printIndented(out, kDetailIndent, line);
+      return;
+    case NoteKind::groupEnd:
+      printLine(out, "\n");
+      return;
+  }
+}
+
 }  // namespace
 
 OutputLines ConsoleRenderer::message(const RunMessage& message) const {
@@ -20,6 +64,30 @@ OutputLines ConsoleRenderer::message(const RunMessage& message) const {
     first = false;
   }
   return lines;
+}
+
+OutputLines consoleNoteLines(std::span<const ReportNote> notes) {
+  OutputLines out;
+  for (const ReportNote& note : notes) printNote(out, note);
+  return out;
+}
+
+OutputLines ConsoleRenderer::report(const ReportModel& report) const {
+  const ReportHeading& heading = report.heading;
+  OutputLines out = headingLines(heading.timeText, heading.logNumber, heading.cardNumber, heading.consoleTitle);
+  if (report.table) {
+    for (std::string& line : consoleTableHead()) printLine(out, std::move(line));
+    for (std::string& line : consoleTableRows(*report.table)) printLine(out, std::move(line));
+  } else {
+    printLine(out, "\n");
+  }
+  printLine(out, "    Note:\n");
+  for (const ReportNote& note : report.notes) printNote(out, note);
+  for (NoticeKind notice : report.notices) {
+    printIndented(out, kHeadlineIndent, noticeText(notice));
+    printLine(out, "\n");
+  }
+  return out;
 }
 
 }  // namespace krlog::analysis

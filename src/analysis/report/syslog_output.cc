@@ -15,10 +15,16 @@ std::string labelled(std::string_view label, const std::string& value, std::size
 
 }  // namespace
 
+std::string filedUnder(std::string_view logNumber, std::string_view text) {
+  std::string line = "LOG_NO.";
+  line.append(logNumber).append(": ").append(text);
+  return line;
+}
+
 std::string reportMessageText(std::string_view logNumber, std::string_view cardNumber, std::string_view text) {
-  std::string message = "LOG_NO.";
-  message.append(logNumber).append(": KR").append(cardNumber).append(": ").append(text);
-  return message;
+  std::string cardText = "KR";
+  cardText.append(cardNumber).append(": ").append(text);
+  return filedUnder(logNumber, cardText);
 }
 
 std::string cardLineText(const ReportUnit& unit) {

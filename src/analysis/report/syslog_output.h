@@ -9,6 +9,10 @@
 
 namespace krlog::analysis {
 
+// "LOG_NO.", the number, ": " and the text: how every system-log line of a
+// run begins.
+std::string filedUnder(std::string_view logNumber, std::string_view text);
+
 // The full text of one report message: "LOG_NO.<log number>: KR<card>: <text>".
 // The text is data; main writes the message at LOG_NOTICE with a "%s" format.
 std::string reportMessageText(std::string_view logNumber, std::string_view cardNumber, std::string_view text);

@@ -9,14 +9,6 @@ namespace krlog::analysis {
 
 namespace {
 
-// "LOG_NO.", the number, ": " and the text: how every system-log line of a
-// run begins.
-std::string filedUnder(std::string_view logNumber, std::string_view text) {
-  std::string line = "LOG_NO.";
-  line.append(logNumber).append(": ").append(text);
-  return line;
-}
-
 // The system log keeps no empty lines, and of a unit only its failure: the
 // notes that explain a line to a reader at the console are left out.
 void appendNoteTexts(std::vector<std::string>& texts, const ReportNote& note) {

@@ -89,7 +89,7 @@ enum class NoteKind {
 
 // One note of the result. Only the fields its kind names are set.
 struct ReportNote {
-  // A note of `kind` with every field empty.
+  // A note of `noteKind` with every other field empty.
   ReportNote(NoteKind noteKind = NoteKind::groupEnd) : kind(noteKind) {}
 
   NoteKind kind;
@@ -106,6 +106,7 @@ enum class NoticeKind {
   errorBitsCut,  // more error bits were set than the analysis holds
 };
 
+// The notice as both output forms show it.
 std::string_view noticeText(NoticeKind kind);
 
 struct ReportModel {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/report/console_table.h"
+#include "analysis/core/error_bit.h"
 #include "analysis/report/fru_table.h"
-#include "analysis/report/notes.h"
-#include "analysis/report/suspect_resolution.h"
+#include "analysis/report/renderer.h"
+#include "analysis/report/report.h"
 
 namespace krlog::analysis {
 namespace {
@@ -45,7 +45,9 @@ void appendRecord(std::vector<std::uint8_t>& list, const std::string& code, int 
 
 struct Fixture {
   std::string fruText;
-  AnalysisState state;
+  std::vector<std::uint8_t> faultCodes;
+  ErrorBitList errorBits;
+  ReportInput input;
 
   Fixture() {
     fruText = "# large FRU table\n";
@@ -58,22 +60,27 @@ struct Fixture {
     }
     for (int i = 0; i < kUnnamedRows; ++i) fruText += "VNONE" + std::to_string(i) + ":1:u:a:never named\n";
 
-    std::vector<std::uint8_t>& list = state.faultCodes;
-    list.insert(list.end(), {0, 0, static_cast<std::uint8_t>(kCodes >> 8), static_cast<std::uint8_t>(kCodes)});
-    for (int i = 0; i < kCodes; ++i) appendRecord(list, codeOf(i), 0);
-    list.insert(list.end(), {0, 0, 0, 1});
-    appendRecord(list, "fruKR", 100);
-    state.faultCodeCount = kCodes + 1;
+    faultCodes.insert(faultCodes.end(), {0, 0, static_cast<std::uint8_t>(kCodes >> 8), static_cast<std::uint8_t>(kCodes)});
+    for (int i = 0; i < kCodes; ++i) appendRecord(faultCodes, codeOf(i), 0);
+    faultCodes.insert(faultCodes.end(), {0, 0, 0, 1});
+    appendRecord(faultCodes, "fruKR", 100);
 
     for (int i = 0; i < kErrorBits; ++i) {
-      state.errorBits.push_back({0x80400000u + static_cast<std::uint32_t>(i / 64) * 8, static_cast<std::uint8_t>(i % 64)});
+      errorBits.push_back({0x80400000u + static_cast<std::uint32_t>(i / 64) * 8, static_cast<std::uint8_t>(i % 64)});
     }
-    state.category = "ERR_CORE";
-    state.errorCode = "ff";
-    state.summary.status = "ST=0000";
-    state.dumpNames = {"EIF"};
-    state.causeFound = true;
-    state.primaryCodeCount = kCodes;
+
+    input.event.eventStamp = "261216080419";
+    input.event.logNumber = "00042";
+    input.event.cardNumber = "0";
+    input.event.category = "ERR_CORE";
+    input.event.errorCode = "ff";
+    input.event.status = "ST=0000";
+    input.event.dumpsRead = true;
+    input.event.causeFound = true;
+    input.event.primaryCodeCount = kCodes;
+    input.event.errorBits = errorBits;
+    input.faultCodes = faultCodes;
+    input.faultCodeCount = kCodes + 1;
   }
 };
 
@@ -91,18 +98,14 @@ void BM_FruTextFloor(benchmark::State& run) {
 }
 BENCHMARK(BM_FruTextFloor)->Unit(benchmark::kMillisecond);
 
-// Parsing the table, resolving every fault code, the flags, the share and
-// the console table and notes.
+// Parsing the table, then the report stage: resolving every fault code, the
+// flags, the share and the notes, and the console renderer's lines.
 void BM_ReportStage(benchmark::State& run) {
   const Fixture& f = fixture();
+  const ConsoleRenderer renderer;
   for (auto _ : run) {
     const FruTable table = parseFruText(f.fruText);
-    const SuspectList suspects = buildSuspectList(f.state.faultCodes, f.state.faultCodeCount, table, f.state.cardInfo);
-    const NoteFlags flags = computeNoteFlags(suspects);
-    const EvlParity parity = evlParity(f.state.errorBits);
-    const ShareSplit split = decideShare(f.state, flags, parity);
-    benchmark::DoNotOptimize(consoleTableRows(suspects, split));
-    benchmark::DoNotOptimize(eventNotes(f.state, suspects, flags, parity));
+    benchmark::DoNotOptimize(renderer.report(buildReport(f.input, table)));
   }
 }
 BENCHMARK(BM_ReportStage)->Unit(benchmark::kMillisecond);

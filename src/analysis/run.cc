@@ -57,6 +57,25 @@ StageResult<FaultCodeResult> deriveCodes(const AnalysisState& state, std::option
   return deriveFaultCodes({state.definitions, state.errorBits.bits, state.archive.errorCode}, *index);
 }
 
+// What the report stage reads of the run's state.
+ReportInput reportInput(const AnalysisState& state) {
+  ReportEvent event;
+  event.eventStamp = state.archive.eventStamp;
+  event.logNumber = state.request.logNumber;
+  event.cardNumber = state.summary.cardNumber;
+  event.category = state.archive.category;
+  event.errorCode = state.archive.errorCode;
+  event.status = state.summary.status;
+  event.dumpsRead = !state.archive.dumpNames.empty();
+  event.causeFound = state.faultCodes.causeFound;
+  event.primaryCodeCount = state.faultCodes.primaryCodeCount;
+  event.secondaryCodeCount = state.faultCodes.secondaryCodeCount;
+  event.errorBits = state.errorBits.bits;
+  event.errorBitsCut = state.errorBits.cut;
+  event.eifRegisters = state.errorBits.eifRegisters;
+  return {event, state.faultCodes.faultCodes, state.faultCodes.faultCodeCount, state.cardInfo};
+}
+
 }  // namespace
 
 RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, RunOptions options) {
@@ -97,7 +116,8 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     return RunEnd::failed;
   }
   if (!analysedInFull) {
-    output.report(precedingLogReport(state.summary, state.request.logNumber));
+    output.report(precedingLogReport(summaryTimeText(state.summary.eventTime), state.request.logNumber,
+                                     state.summary.cardNumber, state.summary.eventName));
     return RunEnd::completed;
   }
 
@@ -117,7 +137,7 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     output.message(fruTable->failure());
     return RunEnd::failed;
   }
-  output.report(buildReport(state, fruTable->value()));
+  output.report(buildReport(reportInput(state), fruTable->value()));
   return RunEnd::completed;
 }
 

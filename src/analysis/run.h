@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis/core/run_message.h"
-#include "analysis/core/stage_outcome.h"
+#include "analysis/core/output_lines.h"
 #include "analysis/report/report_model.h"
 
 namespace krlog::analysis {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "analysis/core/analysis_state.h"
-#include "analysis/core/stage_outcome.h"
+#include "analysis/core/output_lines.h"
 
 namespace krlog::analysis {
 

@@ -6,10 +6,6 @@ namespace krlog::analysis {
 
 namespace {
 
-std::uint16_t readBigEndian16(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>((bytes[offset] << 8) | bytes[offset + 1]);
-}
-
 void writeBigEndian16(std::uint8_t* out, std::uint16_t value) {
   out[0] = static_cast<std::uint8_t>(value >> 8);
   out[1] = static_cast<std::uint8_t>(value & 0xFF);
@@ -48,7 +44,7 @@ std::size_t listByteLength(std::size_t count, std::span<const std::uint8_t> byte
   std::size_t offset = 0;
   std::size_t records = 0;
   while (records < count && offset + kGroupHeaderBytes <= bytes.size()) {
-    const std::size_t groupRecords = readBigEndian16(bytes, offset + 2);
+    const std::size_t groupRecords = listWord16(bytes, offset + 2);
     offset += kGroupHeaderBytes + kRecordBytes * groupRecords;
     records += groupRecords;
   }
@@ -69,18 +65,9 @@ std::size_t appendList(std::size_t newCount, std::span<const std::uint8_t> newBy
 std::vector<FaultCodeRecord> readFaultCodes(std::size_t count,
                                             std::span<const std::uint8_t> bytes) {
   std::vector<FaultCodeRecord> records;
-  std::size_t offset = 0;
-  while (records.size() < count && offset + kGroupHeaderBytes <= bytes.size()) {
-    std::size_t groupRecords = readBigEndian16(bytes, offset + 2);
-    offset += kGroupHeaderBytes;
-    for (; groupRecords > 0 && records.size() < count; --groupRecords) {
-      if (offset + kRecordBytes > bytes.size()) return records;
-      const auto* code = reinterpret_cast<const char*>(bytes.data() + offset + 4);
-      records.push_back({bytes[offset], readBigEndian16(bytes, offset + 2),
-                         std::string(code, std::find(code, code + kCodeBytes, '\0'))});
-      offset += kRecordBytes;
-    }
-  }
+  forEachFaultCode(count, bytes, [&records](const FaultCodeView& record) {
+    records.push_back({record.kind, record.percent, std::string(record.code)});
+  });
   return records;
 }
 

@@ -65,8 +65,40 @@ struct FaultCodeRecord {
   friend bool operator==(const FaultCodeRecord&, const FaultCodeRecord&) = default;
 };
 
-// Reads `count` records from the start of the list, group by group, in order.
-// Stops early, without reading past the end, when the bytes run out.
+// The big-endian 16-bit field at `offset`.
+inline std::uint16_t listWord16(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>((bytes[offset] << 8) | bytes[offset + 1]);
+}
+
+// One record seen in place: `code` points into the list's bytes.
+struct FaultCodeView {
+  std::uint8_t kind = 0;
+  std::uint16_t percent = 0;
+  std::string_view code;  // at most 16 characters
+};
+
+// Calls `visit(const FaultCodeView&)` for `count` records from the start of
+// the list, group by group, in order. Stops early, without reading past the
+// end, when the bytes run out.
+template <typename Visit>
+void forEachFaultCode(std::size_t count, std::span<const std::uint8_t> bytes, Visit&& visit) {
+  std::size_t seen = 0;
+  std::size_t offset = 0;
+  while (seen < count && offset + kGroupHeaderBytes <= bytes.size()) {
+    std::size_t groupRecords = listWord16(bytes, offset + 2);
+    offset += kGroupHeaderBytes;
+    for (; groupRecords > 0 && seen < count; --groupRecords) {
+      if (offset + kRecordBytes > bytes.size()) return;
+      const auto* code = reinterpret_cast<const char*>(bytes.data() + offset + 4);
+      std::string_view field(code, kCodeBytes);
+      visit(FaultCodeView{bytes[offset], listWord16(bytes, offset + 2), field.substr(0, field.find('\0'))});
+      offset += kRecordBytes;
+      ++seen;
+    }
+  }
+}
+
+// Reads `count` records as forEachFaultCode walks them.
 std::vector<FaultCodeRecord> readFaultCodes(std::size_t count,
                                             std::span<const std::uint8_t> bytes);
 

@@ -1,6 +1,7 @@
 #include "analysis/report/console_table.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace krlog::analysis {
 
@@ -15,30 +16,21 @@ constexpr int kNameWidth = 28;
 constexpr int kSerialWidth = 13;
 constexpr int kBusIdWidth = 26;
 
-struct SplitLayout {
-  ShareSplit split;
-  const char* cardPercent;  // replaces the unit's own percent
-  const char* hostRow;
-};
-
-constexpr SplitLayout kSplitLayouts[] = {
-    {ShareSplit::SPLIT_95_5, "   95   ", "    KH                   5   Other(MB,PCIe-riser,CPU etc)\n"},
-    {ShareSplit::SPLIT_90_10, "   90   ", "    KH                  10   Other(MB,PCIe-riser,CPU etc)\n"},
-    {ShareSplit::SPLIT_25_75, "   25   ", "    KH                  75   Other(MB,PCIe-riser,CPU etc)\n"},
-};
-
-const SplitLayout* layoutOf(ShareSplit split) {
-  for (const SplitLayout& layout : kSplitLayouts) {
-    if (layout.split == split) return &layout;
-  }
-  return nullptr;
-}
+// The host server's row names no serial number or bus id.
+constexpr const char* kHostCode = "KH";
+constexpr const char* kHostName = "Other(MB,PCIe-riser,CPU etc)";
 
 // A text cut to `width` characters and filled with blanks to `columns`.
 std::string column(const std::string& text, int width, int columns) {
   std::string out = text.substr(0, static_cast<std::size_t>(width));
   out.resize(static_cast<std::size_t>(columns), ' ');
   return out;
+}
+
+std::string percentColumn(int percent) {
+  char field[32];
+  std::snprintf(field, sizeof field, "  %3d   ", percent);
+  return field;
 }
 
 }  // namespace
@@ -51,31 +43,24 @@ std::vector<std::string> consoleTableHead() {
   };
 }
 
-std::string consoleTableRow(const SuspectUnit& unit, ShareSplit split) {
-  std::string percent;
-  if (const SplitLayout* layout = layoutOf(split)) {
-    percent = layout->cardPercent;
-  } else {
-    char field[32];
-    std::snprintf(field, sizeof field, "  %3d   ", unit.percent);
-    percent = field;
-  }
-  return std::string(kIndent, ' ') + column(unit.code, kCodeWidth, kCodeColumns) + percent +
-         column(unit.unitName, kNameWidth, kNameWidth) + column(unit.serial, kSerialWidth, kSerialWidth) +
-         column(unit.busId, kBusIdWidth, kBusIdWidth) + "\n";
+std::string consoleTableRow(const ReportUnit& unit, ShareSplit split) {
+  const std::optional<SplitShares> shares = splitShares(split);
+  return std::string(kIndent, ' ') + column(unit.code, kCodeWidth, kCodeColumns) +
+         percentColumn(shares ? shares->card : unit.percent) + column(unit.name, kNameWidth, kNameWidth) +
+         column(unit.serial, kSerialWidth, kSerialWidth) + column(unit.busId, kBusIdWidth, kBusIdWidth) + "\n";
 }
 
 std::string hostRow(ShareSplit split) {
-  const SplitLayout* layout = layoutOf(split);
-  return layout != nullptr ? layout->hostRow : "";
+  const std::optional<SplitShares> shares = splitShares(split);
+  if (!shares) return "";
+  return std::string(kIndent, ' ') + column(kHostCode, kCodeWidth, kCodeColumns) + percentColumn(shares->host) +
+         kHostName + "\n";
 }
 
-std::vector<std::string> consoleTableRows(const SuspectList& suspects, ShareSplit split) {
+std::vector<std::string> consoleTableRows(const SuspectTable& table) {
   std::vector<std::string> lines;
-  for (const SuspectUnit& unit : suspects) {
-    if (unit.percent > 0) lines.push_back(consoleTableRow(unit, split));
-  }
-  if (split != ShareSplit::OWN) lines.push_back(hostRow(split));
+  for (const ReportUnit& unit : table.units) lines.push_back(consoleTableRow(unit, table.split));
+  if (table.split != ShareSplit::OWN) lines.push_back(hostRow(table.split));
   lines.push_back("\n");
   return lines;
 }

@@ -5,9 +5,7 @@
 namespace krlog::analysis {
 namespace {
 
-SuspectUnit cardUnit(std::string name = "KR-Board-A") {
-  return {100, "KR", std::move(name), "", "0000:3b:00.0", "SN0001", "not_disp_note"};
-}
+ReportUnit cardUnit(std::string name = "KR-Board-A") { return {"KR", 100, std::move(name), "SN0001", "0000:3b:00.0"}; }
 
 TEST(ConsoleTableHead, LinesUpWithTheRowColumns) {
   const auto head = consoleTableHead();
@@ -24,8 +22,7 @@ TEST(ConsoleTableHead, LinesUpWithTheRowColumns) {
 }
 
 TEST(ConsoleTableRows, OwnShareShowsTheUnitsPercentAndNoHostRow) {
-  SuspectList suspects = {{0, "V3SPEX12Z1", "core", "", "", "", "EIA30A.5"}, cardUnit()};
-  const auto rows = consoleTableRows(suspects, ShareSplit::OWN);
+  const auto rows = consoleTableRows({ShareSplit::OWN, {cardUnit()}});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0],
             "    KR                 100   KR-Board-A                  SN0001       0000:3b:00.0              \n");
@@ -44,20 +41,20 @@ TEST(ConsoleTableRows, SplitsShowTheCardShareAndTheHostRow) {
       {ShareSplit::SPLIT_25_75, "   25   ", "    KH                  75   Other(MB,PCIe-riser,CPU etc)\n"},
   };
   for (const auto& c : cases) {
-    const auto rows = consoleTableRows({cardUnit()}, c.split);
+    const auto rows = consoleTableRows({c.split, {cardUnit()}});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].substr(21, 8), c.card);
     EXPECT_EQ(rows[1], c.host);
     EXPECT_EQ(rows[2], "\n");
   }
-  // Without a unit of positive percent only the host row and the empty line remain.
-  const auto hostOnly = consoleTableRows({{0, "fruKR", "", "", "", "", ""}}, ShareSplit::SPLIT_95_5);
+  // Without a unit only the host row and the empty line remain.
+  const auto hostOnly = consoleTableRows({ShareSplit::SPLIT_95_5, {}});
   ASSERT_EQ(hostOnly.size(), 2u);
   EXPECT_EQ(hostOnly[0].substr(0, 6), "    KH");
 }
 
 TEST(ConsoleTableRow, FullWidthValuesRunIntoTheNextColumn) {
-  SuspectUnit unit = cardUnit(std::string(28, 'N'));
+  ReportUnit unit = cardUnit(std::string(28, 'N'));
   unit.serial = std::string(13, 'S');
   unit.busId = std::string(26, 'B');
   unit.code = std::string(16, 'C');

@@ -5,7 +5,6 @@
 
 #include "analysis/platform/reader_command.h"
 #include "analysis/platform/regular_file.h"
-#include "analysis/core/stage_messages.h"
 #include "analysis/core/text_fields.h"
 #include "analysis/platform/unique_handles.h"
 
@@ -14,7 +13,6 @@ namespace krlog::analysis {
 namespace {
 
 constexpr std::size_t kFruColumnCount = std::size(kFruColumnWidths);
-constexpr const char* kFruOpenError = "Error : Program file open error.";
 
 std::string* columnOf(FruEntry& entry, std::size_t index) {
   switch (index) {
@@ -80,31 +78,18 @@ FruTable parseFruText(std::string_view text) {
   return table;
 }
 
-StageOutcome fruTableFailure(const AnalysisState& state) {
-  if (state.outputMode == OutputMode::syslog) return failure({logNumberNotice(state.logNumber, kFruOpenError)});
-  return failure({toStandardError(std::string(kFruOpenError) + "\n")});
-}
-
-std::optional<FruTable> loadFruTable(const AnalysisState& state, StageOutcome& failure) {
+StageResult<FruTable> loadFruTable(const std::string& path, std::string_view logNumber) {
+  const RunMessage openFailure{MessageKind::fruTableOpen, std::string(logNumber), ""};
   // The file is opened only to prove that it is there and readable; its
   // content is read through the reader program, which checks its seal.
-  UniqueFd file = openRegularFile(state.fruTablePath);
-  if (!file.valid()) {
-    failure = fruTableFailure(state);
-    return std::nullopt;
-  }
-  ReaderPipe pipe(readerArguments(state.fruTablePath));
+  UniqueFd file = openRegularFile(path);
+  if (!file.valid()) return openFailure;
+  ReaderPipe pipe(readerArguments(path));
   file.reset();
-  if (!pipe) {
-    failure = fruTableFailure(state);
-    return std::nullopt;
-  }
+  if (!pipe) return openFailure;
   FruTable table = parseFruText(readAll(pipe.get()));
   pipe.close();
-  if (table.size() == 0) {
-    failure = fruTableFailure(state);
-    return std::nullopt;
-  }
+  if (table.size() == 0) return openFailure;
   return table;
 }
 

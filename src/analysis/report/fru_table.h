@@ -7,8 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/core/analysis_state.h"
-#include "analysis/core/stage_outcome.h"
+#include "analysis/core/stage_result.h"
 
 namespace krlog::analysis {
 
@@ -20,6 +19,9 @@ struct FruEntry {
   std::string auxText;       // at most 25 characters, never shown
   std::string noteText;      // at most 300 characters
 };
+
+// A note text that begins with this is not shown.
+inline constexpr std::string_view kHiddenNoteText = "not_disp_note";
 
 // Column widths, in column order: the most characters each column keeps.
 inline constexpr std::size_t kFruColumnWidths[] = {16, 1, 27, 25, 300};
@@ -54,12 +56,9 @@ std::optional<FruEntry> parseFruLine(std::string_view piece);
 // delivers them, every accepted piece a row.
 FruTable parseFruText(std::string_view text);
 
-// Loads the FRU table at `state.fruTablePath` through the reader program. On
-// failure (file not readable, reader not started, no row) `failure` receives
-// the error lines for the run's output mode and exit status 1.
-std::optional<FruTable> loadFruTable(const AnalysisState& state, StageOutcome& failure);
-
-// The report of a table that could not be read, in the run's output mode.
-StageOutcome fruTableFailure(const AnalysisState& state);
+// Loads the FRU table at `path` through the reader program. A table that
+// cannot be read (file not readable, reader not started, no row) is a
+// fruTableOpen failure filed under `logNumber`.
+StageResult<FruTable> loadFruTable(const std::string& path, std::string_view logNumber);
 
 }  // namespace krlog::analysis

@@ -107,25 +107,12 @@ TEST(ParseFruText, SurvivesArbitraryBytes) {
   }
 }
 
-TEST(LoadFruTable, AnUnreadableTableEndsTheRunWithTheOpenErrorInEitherMode) {
-  AnalysisState state;
-  state.fruTablePath = "/nonexistent/kr_eif.tbl";
-  state.logNumber = "00042";
-
-  StageOutcome failure;
-  EXPECT_FALSE(loadFruTable(state, failure).has_value());
-  ASSERT_EQ(failure.lines.size(), 1u);
-  EXPECT_EQ(failure.lines[0].channel, Channel::standardError);
-  EXPECT_EQ(failure.lines[0].text, "Error : Program file open error.\n");
-  EXPECT_EQ(failure.exitStatus, 1);
-
-  state.outputMode = OutputMode::syslog;
-  failure = {};
-  EXPECT_FALSE(loadFruTable(state, failure).has_value());
-  ASSERT_EQ(failure.lines.size(), 1u);
-  EXPECT_EQ(failure.lines[0].channel, Channel::systemLog);
-  EXPECT_EQ(failure.lines[0].text, "LOG_NO.00042: Error : Program file open error.");
-  EXPECT_EQ(failure.exitStatus, 1);
+TEST(LoadFruTable, AnUnreadableTableIsAnOpenFailureFiledUnderTheLogNumber) {
+  const StageResult<FruTable> table = loadFruTable("/nonexistent/kr_eif.tbl", "00042");
+  ASSERT_FALSE(table.ok());
+  EXPECT_EQ(table.failure().kind, MessageKind::fruTableOpen);
+  EXPECT_EQ(table.failure().logNumber, "00042");
+  EXPECT_EQ(table.failure().detail, "");
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #include "analysis/report/notes.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "analysis/core/hex_digits.h"
+#include "analysis/core/log_summary_entry.h"
+#include "analysis/core/text_fields.h"
+#include "analysis/report/fru_table.h"
 #include "analysis/report/note_first_event_table.h"
 #include "analysis/report/note_init_step_table.h"
-#include "analysis/report/note_output.h"
 #include "analysis/report/note_rule_matcher.h"
 #include "analysis/report/sensor_alert.h"
 
@@ -17,23 +19,8 @@ namespace {
 
 constexpr std::size_t kStepWordIndex = 2;       // register 805010D0
 constexpr std::size_t kStepWordNextIndex = 3;   // register 805010D8
-constexpr std::string_view kNormalStatus = "ST=0000";
-constexpr std::string_view kNoNote = "not_disp_note";
 
-// The ErrorCode as a number when it is two hexadecimal digits.
-std::optional<unsigned> errorCodeNumber(std::string_view errorCode) {
-  if (errorCode.size() != 2) {
-    return std::nullopt;
-  }
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(errorCode.data(), errorCode.data() + 2, value, 16);
-  if (error != std::errc() || end != errorCode.data() + 2) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-bool holdsBit(const ErrorBitList& errorBits, ErrorBit wanted) {
+bool holdsBit(std::span<const ErrorBit> errorBits, ErrorBit wanted) {
   return std::find(errorBits.begin(), errorBits.end(), wanted) != errorBits.end();
 }
 
@@ -62,32 +49,57 @@ std::string_view detectionText(std::string_view stepWord) {
   return {};
 }
 
-void appendInitFailure(const AnalysisState& state, NoteLines& out) {
-  out.plain("Initialization failure");
-  const std::string& stepWord = state.eifRegisters[kStepWordIndex].valueText;
+// The text of register `index` of `eifRegisters`; empty when the dumps did
+// not hold it.
+std::string_view registerValue(std::span<const EifRegister> eifRegisters, std::size_t index) {
+  return index < eifRegisters.size() ? std::string_view(eifRegisters[index].valueText) : std::string_view();
+}
+
+void addText(std::vector<ReportNote>& notes, NoteKind kind, std::string_view text) {
+  ReportNote note{kind};
+  note.text = text;
+  notes.push_back(std::move(note));
+}
+
+// What the operator is asked to check when the event names no unit.
+void addAdvice(std::vector<ReportNote>& notes) {
+  addText(notes, NoteKind::advice, "There may be a problem on the power supply or the PCI bus.");
+  addText(notes, NoteKind::advice, "Please check LED.");
+  notes.push_back({NoteKind::groupEnd});
+}
+
+void appendInitFailure(const ReportEvent& event, std::vector<ReportNote>& notes) {
+  addText(notes, NoteKind::eventFailure, "Initialization failure");
+  const std::string_view stepWord = registerValue(event.eifRegisters, kStepWordIndex);
   if (stepWord.empty()) {
     return;
   }
-  const std::string_view step = initStepText(stepWord);
-  std::string stepLine(step);
-  stepLine.push_back(' ');
-  if (!step.empty()) {
-    stepLine.append(detectionText(stepWord));
+  ReportNote step{NoteKind::initStep};
+  step.text = initStepText(stepWord);
+  if (!step.text.empty()) {
+    step.detail = detectionText(stepWord);
   }
-  out.detail(stepLine);
-  out.detail(logDataText("(Log data: ", stepWord, state.eifRegisters[kStepWordNextIndex].valueText));
+  notes.push_back(std::move(step));
+  ReportNote logData{NoteKind::initLogData};
+  logData.words = {std::string(stepWord), std::string(registerValue(event.eifRegisters, kStepWordNextIndex))};
+  notes.push_back(std::move(logData));
 }
 
-// One unit note for each unit with a note whose code a row of `rules` names.
-// Returns whether any was added.
-bool appendUnitNotes(const SuspectList& suspects, const NoteRuleSet& rules, NoteLines& out) {
+// One note of `kind` for each unit with a note whose code a row of `rules`
+// names. Returns whether any was added.
+bool appendUnitNotes(const SuspectList& suspects, const NoteRuleSet& rules, NoteKind kind,
+                     std::vector<ReportNote>& notes) {
   bool added = false;
   for (const SuspectUnit& unit : suspects) {
-    if (unit.noteText.empty() || unit.noteText.starts_with(kNoNote)) {
+    if (unit.noteText.empty() || unit.noteText.starts_with(kHiddenNoteText)) {
       continue;
     }
     if (const char* failureText = rules.lastMatch(unit.code)) {
-      out.unitNote(failureText, unit.noteText);
+      ReportNote note{kind};
+      note.unitCode = unit.code;
+      note.text = failureText;
+      note.detail = unit.noteText;
+      notes.push_back(std::move(note));
       added = true;
     }
   }
@@ -96,8 +108,8 @@ bool appendUnitNotes(const SuspectList& suspects, const NoteRuleSet& rules, Note
 
 }  // namespace
 
-bool isFollowUpEvent(const std::string& errorCode, const ErrorBitList& errorBits) {
-  const std::optional<unsigned> code = errorCodeNumber(errorCode);
+bool isFollowUpEvent(std::string_view errorCode, std::span<const ErrorBit> errorBits) {
+  const std::optional<std::uint8_t> code = parseErrorCode(errorCode);
   if (!code) {
     return false;
   }
@@ -113,70 +125,69 @@ bool isFollowUpEvent(const std::string& errorCode, const ErrorBitList& errorBits
   return false;
 }
 
-OutputLines eventNotes(const AnalysisState& state, const SuspectList& suspects,
+std::vector<ReportNote> eventNotes(const ReportEvent& event, const SuspectList& suspects,
                                    const NoteFlags& flags, const EvlParity& evlParity) {
-  NoteLines out(state.outputMode);
-  const std::string& code = state.errorCode;
-  const bool normalStatus = state.summary.status == kNormalStatus;
-  const bool initFailure = errorCodeIs(code, "d1");
+  std::vector<ReportNote> notes;
+  const std::string_view code = event.errorCode;
+  const bool normalStatus = event.status == kNormalStatus;
+  const bool initFailure = equalsIgnoringCase(code, "d1");
 
   if (initFailure) {
-    appendInitFailure(state, out);
+    appendInitFailure(event, notes);
   }
 
   // The event's own branch; the first that applies is taken.
-  if (errorCodeIs(code, "d2") || errorCodeIs(code, "d3") || errorCodeIs(code, "d4")) {
-    out.plain("HeartBeat Failure");
-    out.advicePair();
-    return out.take();
+  if (equalsIgnoringCase(code, "d2") || equalsIgnoringCase(code, "d3") || equalsIgnoringCase(code, "d4")) {
+    addText(notes, NoteKind::eventFailure, "HeartBeat Failure");
+    addAdvice(notes);
+    return notes;
   }
-  if (errorCodeIs(code, "d0")) {
-    out.plain("PCI bus Link Down");
-    out.advicePair();
-    return out.take();
+  if (equalsIgnoringCase(code, "d0")) {
+    addText(notes, NoteKind::eventFailure, "PCI bus Link Down");
+    addAdvice(notes);
+    return notes;
   }
-  if (initFailure && (!state.causeFound || !normalStatus)) {
-    out.emptyLine();
-    out.advicePair();
-    return out.take();
+  if (initFailure && (!event.causeFound || !normalStatus)) {
+    notes.push_back({NoteKind::groupEnd});
+    addAdvice(notes);
+    return notes;
   }
-  if (!normalStatus || state.dumpNames.empty() || !state.causeFound) {
-    out.advicePair();
-    return out.take();
+  if (!normalStatus || !event.dumpsRead || !event.causeFound) {
+    addAdvice(notes);
+    return notes;
   }
-  if (state.category == "ERR_INIT") {
-    out.emptyLine();
-    out.advicePair();
-  }
-
-  if (out.console() && (state.primaryCodeCount > 0 || state.secondaryCodeCount > 0) &&
-      isFollowUpEvent(code, state.errorBits)) {
-    out.plain("(Not 1st event.)");
+  if (event.category == "ERR_INIT") {
+    notes.push_back({NoteKind::groupEnd});
+    addAdvice(notes);
   }
 
-  bool failureNoted = appendUnitNotes(suspects, unitFailureRules(), out);
+  if ((event.primaryCodeCount > 0 || event.secondaryCodeCount > 0) && isFollowUpEvent(code, event.errorBits)) {
+    addText(notes, NoteKind::notFirstEvent, "(Not 1st event.)");
+  }
+
+  bool failureNoted = appendUnitNotes(suspects, unitFailureRules(), NoteKind::unitFailure, notes);
   if (flags.envErr4 || flags.envErr5) {
-    failureNoted = appendUnitNotes(suspects, environmentRules(), out) || failureNoted;
+    failureNoted = appendUnitNotes(suspects, environmentRules(), NoteKind::unitFailure, notes) || failureNoted;
   }
 
-  if (out.console() && normalStatus) {
-    for (int core = 0; core < kCoreCount; ++core) {
-      const auto k = static_cast<std::size_t>(core);
-      if ((flags.eia4[k] || flags.eia5[k]) && evlParity[k]) {
-        out.detail("AVSDEP_EVL_Parity_Error[CORE#" + std::to_string(core) + "]");
-      }
+  for (int core = 0; core < kCoreCount; ++core) {
+    const auto k = static_cast<std::size_t>(core);
+    if ((flags.eia4[k] || flags.eia5[k]) && evlParity[k]) {
+      ReportNote parity{NoteKind::parityError};
+      parity.core = core;
+      notes.push_back(std::move(parity));
     }
   }
 
-  appendSensorAlert(state, flags, out);
+  appendSensorAlert(code, event.eifRegisters, flags, notes);
   if (failureNoted) {
-    out.emptyLine();
+    notes.push_back({NoteKind::groupEnd});
   }
 
-  if (appendUnitNotes(suspects, correctableRules(), out)) {
-    out.emptyLine();
+  if (appendUnitNotes(suspects, correctableRules(), NoteKind::correctableError, notes)) {
+    notes.push_back({NoteKind::groupEnd});
   }
-  return out.take();
+  return notes;
 }
 
 }  // namespace krlog::analysis

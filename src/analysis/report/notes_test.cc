@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <string>
 #include <vector>
+
+#include "analysis/report/renderer.h"
 
 namespace krlog::analysis {
 namespace {
@@ -16,12 +20,13 @@ constexpr const char* kAdvice =
 // An event that got past acquisition with a cause found and a normal status.
 struct NotesFixture : testing::Test {
   NotesFixture() {
-    state.errorCode = "03";
-    state.category = "ERR_CORE";
-    state.summary.status = "ST=0000";
-    state.dumpNames = {"EIF", "DGU_T1"};
-    state.causeFound = true;
-    state.primaryCodeCount = 1;
+    event.errorCode = "03";
+    event.category = "ERR_CORE";
+    event.status = "ST=0000";
+    event.dumpsRead = true;
+    event.causeFound = true;
+    event.primaryCodeCount = 1;
+    event.eifRegisters = registers;
     suspects.push_back(cardUnit());
   }
 
@@ -42,32 +47,25 @@ struct NotesFixture : testing::Test {
   }
 
   void setRegister(std::size_t index, const char* address, const char* value) {
-    state.eifRegisters[index] = EifRegister{address, value};
+    registers[index] = EifRegister{address, value};
   }
 
-  OutputLines run() { return eventNotes(state, suspects, flags, parity); }
+  std::vector<ReportNote> run() { return eventNotes(event, suspects, flags, parity); }
 
   // Console lines joined; fails when a line is not for standard output.
   std::string console() {
     std::string text;
-    for (const OutputLine& line : run()) {
+    for (const OutputLine& line : consoleNoteLines(run())) {
       EXPECT_EQ(line.channel, Channel::standardOutput) << line.text;
       text += line.text;
     }
     return text;
   }
 
-  std::vector<std::string> messages() {
-    state.outputMode = OutputMode::syslog;
-    std::vector<std::string> texts;
-    for (const OutputLine& line : run()) {
-      EXPECT_EQ(line.channel, Channel::systemLog) << line.text;
-      texts.push_back(line.text);
-    }
-    return texts;
-  }
+  std::vector<std::string> messages() { return syslogNoteTexts(run()); }
 
-  AnalysisState state;
+  ReportEvent event;
+  std::array<EifRegister, 4> registers{};
   SuspectList suspects;
   NoteFlags flags;
   EvlParity parity{};
@@ -77,8 +75,8 @@ struct NotesFixture : testing::Test {
 
 struct InitFailureTest : NotesFixture {
   InitFailureTest() {
-    state.errorCode = "d1";
-    state.category = "ERR_INIT";
+    event.errorCode = "d1";
+    event.category = "ERR_INIT";
   }
 };
 
@@ -137,10 +135,10 @@ TEST_F(InitFailureTest, WithoutCauseOrWithAbnormalStatusEndsAfterAdvice) {
                                            "          (Log data: 03031300 00000001 -------- --------)\n"
                                            "\n") +
                                kAdvice;
-  state.causeFound = false;
+  event.causeFound = false;
   EXPECT_EQ(console(), expected);
-  state.causeFound = true;
-  state.summary.status = "ST=0001";
+  event.causeFound = true;
+  event.status = "ST=0001";
   EXPECT_EQ(console(), expected);
 }
 
@@ -178,16 +176,16 @@ TEST_F(NotesFixture, EarlyEndingsPrintOnlyTheirNoteAndAdvice) {
   addUnit("V3SP01Z2", "EIA30A.5 scalar unit");
   addUnit("VLLLLS3", "EIL note");
   for (const Case& c : cases) {
-    state.errorCode = c.errorCode;
-    state.summary.status = c.status;
-    state.causeFound = c.causeFound;
-    state.dumpNames = c.dumps ? std::vector<std::string>{"EIF"} : std::vector<std::string>{};
+    event.errorCode = c.errorCode;
+    event.status = c.status;
+    event.causeFound = c.causeFound;
+    event.dumpsRead = c.dumps;
     EXPECT_EQ(console(), c.expected) << c.errorCode << " " << c.status;
   }
 }
 
 TEST_F(NotesFixture, HeartbeatSyslogMessages) {
-  state.errorCode = "d3";
+  event.errorCode = "d3";
   EXPECT_EQ(messages(), (std::vector<std::string>{
                             "HeartBeat Failure",
                             "There may be a problem on the power supply or the PCI bus.",
@@ -196,7 +194,7 @@ TEST_F(NotesFixture, HeartbeatSyslogMessages) {
 }
 
 TEST_F(NotesFixture, InitCategoryAddsAdviceAndGoesOn) {
-  state.category = "ERR_INIT";
+  event.category = "ERR_INIT";
   addUnit("V3SP01Z2", "EIA30A.5 scalar unit");
   EXPECT_EQ(console(), std::string("\n") + kAdvice +
                            "         CORE03 Scalar Processor failure\n"
@@ -237,18 +235,18 @@ TEST(FollowUpEventTest, FirstEventBitsByCommonBlock) {
 }
 
 TEST_F(NotesFixture, NotFirstEventNoteOnConsoleWhenCodesWereBuilt) {
-  state.errorCode = "1a";
-  state.category = "ERR_CCMN";
+  event.errorCode = "1a";
+  event.category = "ERR_CCMN";
   EXPECT_EQ(console(), "         (Not 1st event.)\n");
 
-  state.primaryCodeCount = 0;
-  state.secondaryCodeCount = 2;
+  event.primaryCodeCount = 0;
+  event.secondaryCodeCount = 2;
   EXPECT_EQ(console(), "         (Not 1st event.)\n");
 
-  state.secondaryCodeCount = 0;
+  event.secondaryCodeCount = 0;
   EXPECT_EQ(console(), "");
 
-  state.primaryCodeCount = 1;
+  event.primaryCodeCount = 1;
   EXPECT_TRUE(messages().empty());
 }
 
@@ -295,8 +293,8 @@ TEST_F(NotesFixture, ParityLinesForCoresWithCoreNoteAndParityBit) {
 }
 
 TEST_F(NotesFixture, CorrectableNotesFollowWithTheirOwnEmptyLine) {
-  state.category = "CRCT_LLC";
-  state.errorCode = "63";
+  event.category = "CRCT_LLC";
+  event.errorCode = "63";
   addUnit("VLLLLS3", "EIL3 correctable");
   addUnit("AT1MMSBEZ9", "AT1 memory");
   EXPECT_EQ(console(),
@@ -310,8 +308,8 @@ TEST_F(NotesFixture, CorrectableNotesFollowWithTheirOwnEmptyLine) {
 // All steps of one event in their order: unit failure, environment failure,
 // parity, sensor alert, the failure notes' empty line, correctable errors.
 TEST_F(NotesFixture, StepsInTheirOrder) {
-  state.errorCode = "49";
-  state.category = "ERR_ENVE";
+  event.errorCode = "49";
+  event.category = "ERR_ENVE";
   addUnit("VDGENVEZ4", "ENVERR.4 environment");
   addUnit("V3SP01Z2", "EIA30A.5 scalar unit");
   addUnit("VDGENVWZ2", "ENVWAN.2 warning");

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "analysis/core/run_message.h"
-#include "analysis/core/stage_outcome.h"
+#include "analysis/core/output_lines.h"
+#include "analysis/report/report_model.h"
 
 namespace krlog::analysis {
 
@@ -11,18 +16,31 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual OutputLines message(const RunMessage& message) const = 0;
+  virtual OutputLines report(const ReportModel& report) const = 0;
 };
 
 // Results on standard output, messages on standard error.
 class ConsoleRenderer : public Renderer {
  public:
   OutputLines message(const RunMessage& message) const override;
+  OutputLines report(const ReportModel& report) const override;
 };
 
 // Results and messages to the system log, each filed under the log number.
 class SyslogRenderer : public Renderer {
  public:
   OutputLines message(const RunMessage& message) const override;
+  OutputLines report(const ReportModel& report) const override;
 };
+
+// The notes of a result as the console shows them below "    Note:": a
+// headline indented by nine blanks, each detail by ten, a group end as an
+// empty line.
+OutputLines consoleNoteLines(std::span<const ReportNote> notes);
+
+// The notes of a result as system-log texts, before each is filed under the
+// log and card number: one text per line the console shows, less the empty
+// lines, the units' note texts, the follow-up and the parity notes.
+std::vector<std::string> syslogNoteTexts(std::span<const ReportNote> notes);
 
 }  // namespace krlog::analysis

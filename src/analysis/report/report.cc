@@ -1,72 +1,62 @@
 #include "analysis/report/report.h"
 
-#include "analysis/report/console_table.h"
 #include "analysis/core/event_titles.h"
-#include "analysis/report/fru_table.h"
 #include "analysis/report/notes.h"
 #include "analysis/report/suspect_resolution.h"
-#include "analysis/report/syslog_output.h"
 
 namespace krlog::analysis {
 
 namespace {
 
-void printLine(OutputLines& out, std::string text) {
-  out.push_back({Channel::standardOutput, std::move(text)});
+ReportHeading headingOf(std::string_view timeText, std::string_view logNumber, std::string_view cardNumber,
+                        std::string consoleTitle, std::string syslogTitle) {
+  return {std::string(timeText), std::string(logNumber), std::string(cardNumber), std::move(consoleTitle),
+          std::move(syslogTitle)};
 }
 
 }  // namespace
 
-StageOutcome writeReport(AnalysisState& state) {
-  StageOutcome failure;
-  std::optional<FruTable> table = loadFruTable(state, failure);
-  return writeReport(state, std::move(table), std::move(failure));
+ReportModel buildReport(const ReportInput& input, const FruTable& table) {
+  const ReportEvent& event = input.event;
+  ReportModel report;
+  report.heading = headingOf(reportTimeText(event.eventStamp), event.logNumber, event.cardNumber,
+                             titleFor(event.category, event.errorCode, TitleForm::console),
+                             titleFor(event.category, event.errorCode, TitleForm::syslog));
+
+  const SuspectList suspects = buildSuspectList(input.faultCodes, input.faultCodeCount, table, input.card);
+  const NoteFlags flags = computeNoteFlags(suspects);
+  const EvlParity parity = evlParity(event.errorBits);
+
+  SuspectTable& shown = report.table.emplace();
+  shown.split = decideShare(event, flags, parity);
+  for (const SuspectUnit& unit : suspects) {
+    if (unit.percent > 0) shown.units.push_back({unit.code, unit.percent, unit.unitName, unit.serial, unit.busId});
+  }
+
+  report.notes = eventNotes(event, suspects, flags, parity);
+  if (event.errorBitsCut) report.notices.push_back(NoticeKind::errorBitsCut);
+  return report;
 }
 
-StageOutcome writeReport(AnalysisState& state, std::optional<FruTable> table, StageOutcome failure) {
-  if (!table) return failure;
-  StageOutcome outcome;
+ReportModel precedingLogReport(std::string_view summaryTimeText, std::string_view logNumber,
+                               std::string_view cardNumber, std::string_view eventName) {
+  ReportModel report;
+  report.heading = headingOf(summaryTimeText, logNumber, cardNumber,
+                             titleForEventName(eventName, TitleForm::console),
+                             titleForEventName(eventName, TitleForm::syslog));
+  ReportNote note{NoteKind::precedingLog};
+  note.text = "Please refer to the preceding log.";
+  report.notes.push_back(std::move(note));
+  report.notes.push_back({NoteKind::groupEnd});
+  return report;
+}
 
-  const SuspectList suspects =
-      buildSuspectList(state.faultCodes, state.faultCodeCount, *table, state.cardInfo);
-  const bool console = state.outputMode == OutputMode::console;
-  OutputLines& out = outcome.lines;
-
-  if (console) {
-    for (OutputLine& line : printHeading(state)) out.push_back(std::move(line));
-  } else {
-    sendReportMessage(state, titleFor(state.category, state.errorCode, TitleForm::syslog), out);
+std::string_view noticeText(NoticeKind kind) {
+  switch (kind) {
+    case NoticeKind::errorBitsCut:
+      return "Notice: more error bits were set than the analysis holds; only the first 262144 were analysed.";
   }
-
-  const NoteFlags flags = computeNoteFlags(suspects);
-  const EvlParity parity = evlParity(state.errorBits);
-
-  if (console) {
-    for (std::string& line : consoleTableHead()) printLine(out, std::move(line));
-    const ShareSplit split = decideShare(state, flags, parity);
-    for (std::string& line : consoleTableRows(suspects, split)) printLine(out, std::move(line));
-    printLine(out, "    Note:\n");
-  }
-
-  for (OutputLine& note : eventNotes(state, suspects, flags, parity)) {
-    if (console) {
-      out.push_back(std::move(note));
-    } else {
-      sendReportMessage(state, note.text, out);
-    }
-  }
-
-  if (state.errorBitsCut) {
-    if (console) {
-      printLine(out, "         " + std::string(kErrorBitsCutNotice) + "\n");
-      printLine(out, "\n");
-    } else {
-      sendReportMessage(state, kErrorBitsCutNotice, out);
-    }
-  }
-
-  if (!console) sendCardLines(state, suspects, out);
-  return outcome;
+  return {};
 }
 
 }  // namespace krlog::analysis

@@ -1,22 +1,20 @@
 #pragma once
 
-#include <optional>
+#include <string_view>
 
-#include "analysis/core/analysis_state.h"
-#include "analysis/core/stage_outcome.h"
 #include "analysis/report/fru_table.h"
+#include "analysis/report/report_input.h"
+#include "analysis/report/report_model.h"
 
 namespace krlog::analysis {
 
-// The last note of a result whose ErrorBitList was cut at its capacity.
-inline constexpr const char* kErrorBitsCutNotice =
-    "Notice: more error bits were set than the analysis holds; only the first 262144 were analysed.";
+// The report stage: resolves the fault codes against the FRU table and
+// builds the analysis result of the event.
+ReportModel buildReport(const ReportInput& input, const FruTable& table);
 
-// Loads the FRU table, resolves the suspected units and produces the analysis
-// result for the run's output mode.
-StageOutcome writeReport(AnalysisState& state);
-// The same with the FRU table loaded beforehand: `table` and `failure` as
-// loadFruTable left them.
-StageOutcome writeReport(AnalysisState& state, std::optional<FruTable> table, StageOutcome failure);
+// The short result of an event whose log summary line says that the preceding
+// log tells it: the heading from the summary line and one note.
+ReportModel precedingLogReport(std::string_view summaryTimeText, std::string_view logNumber,
+                               std::string_view cardNumber, std::string_view eventName);
 
 }  // namespace krlog::analysis

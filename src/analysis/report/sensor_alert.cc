@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "analysis/core/hex_digits.h"
+#include "analysis/core/text_fields.h"
 #include "analysis/report/sensor_alert_kind_table.h"
 #include "analysis/report/sensor_rail_table.h"
 #include "analysis/report/sensor_table.h"
@@ -20,22 +22,12 @@ char digitAt(std::string_view word, std::size_t position) {
   return position - 1 < word.size() ? word[position - 1] : '-';
 }
 
-// The value of an upper-case hexadecimal digit; any other character counts 0.
-unsigned hexValue(char digit) {
-  if (digit >= '0' && digit <= '9') {
-    return static_cast<unsigned>(digit - '0');
-  }
-  if (digit >= 'A' && digit <= 'F') {
-    return static_cast<unsigned>(digit - 'A' + 10);
-  }
-  return 0;
-}
-
-// The number written by digits `first` to `last` of a word.
+// The number written by digits `first` to `last` of a word; a character that
+// is no hexadecimal digit counts 0.
 unsigned digitsValue(std::string_view word, std::size_t first, std::size_t last) {
   unsigned value = 0;
   for (std::size_t position = first; position <= last; ++position) {
-    value = value * 16 + hexValue(digitAt(word, position));
+    value = value * 16 + static_cast<unsigned>(std::max(hexDigitValue(digitAt(word, position)), 0));
   }
   return value;
 }
@@ -107,7 +99,8 @@ std::string sensorValueText(std::string_view sensorId, unsigned reading) {
 
 SensorAlert decodeSensorAlert(std::string_view alertWord, std::string_view sensorWord) {
   SensorAlert alert;
-  alert.logData = logDataText("(Log data : ", alertWord, sensorWord);
+  alert.alertWord = alertWord;
+  alert.sensorWord = sensorWord;
 
   const std::string alertKind{digitAt(alertWord, 15), digitAt(alertWord, 16)};
   const AlertKindRow* kind = findAlertKind(alertKind);
@@ -136,32 +129,29 @@ SensorAlert decodeSensorAlert(std::string_view alertWord, std::string_view senso
   return alert;
 }
 
-void appendSensorAlert(const AnalysisState& state, const NoteFlags& flags, NoteLines& out) {
-  const std::string& code = state.errorCode;
-  if (!(errorCodeIs(code, "49") || errorCodeIs(code, "d1") || errorCodeIs(code, "4c"))) {
+void appendSensorAlert(std::string_view errorCode, std::span<const EifRegister> eifRegisters,
+                       const NoteFlags& flags, std::vector<ReportNote>& notes) {
+  if (!(equalsIgnoringCase(errorCode, "49") || equalsIgnoringCase(errorCode, "d1") ||
+        equalsIgnoringCase(errorCode, "4c"))) {
     return;
   }
   if (!(flags.envErr4 || flags.envErr5)) {
     return;
   }
-  const EifRegister& alertRegister = state.eifRegisters[kAlertWordIndex];
-  const EifRegister& sensorRegister = state.eifRegisters[kSensorWordIndex];
+  if (eifRegisters.size() <= kSensorWordIndex) {
+    return;
+  }
+  const EifRegister& alertRegister = eifRegisters[kAlertWordIndex];
+  const EifRegister& sensorRegister = eifRegisters[kSensorWordIndex];
   if (alertRegister.addressText.empty() || alertRegister.valueText.empty() ||
       sensorRegister.addressText.empty() || sensorRegister.valueText.empty()) {
     return;
   }
 
-  const SensorAlert alert = decodeSensorAlert(alertRegister.valueText, sensorRegister.valueText);
-  out.emptyLine();
-  out.detail(alert.logData);
-  for (const std::string* line : {&alert.kindLine, &alert.alertTitle, &alert.valueText}) {
-    if (!line->empty()) {
-      out.detail(*line);
-    }
-  }
-  for (const std::string& rail : alert.railAlerts) {
-    out.detail(rail);
-  }
+  notes.push_back({NoteKind::groupEnd});
+  ReportNote note{NoteKind::sensorAlert};
+  note.alert = decodeSensorAlert(alertRegister.valueText, sensorRegister.valueText);
+  notes.push_back(std::move(note));
 }
 
 }  // namespace krlog::analysis

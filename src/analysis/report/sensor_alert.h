@@ -1,26 +1,15 @@
 #pragma once
 
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
-#include "analysis/core/analysis_state.h"
-#include "analysis/report/note_output.h"
+#include "analysis/core/eif_register.h"
+#include "analysis/report/report_model.h"
 #include "analysis/report/suspect_list.h"
 
 namespace krlog::analysis {
-
-// A sensor alert decoded from the two EIF words: the alert word (register
-// 805080F0: rail alert mask in digits 12-14, alert kind in digits 15-16) and
-// the sensor word (register 805080F8: sensor id in digits 1-2, raw reading in
-// digits 3-6). Digits count from 1, the most significant first.
-struct SensorAlert {
-  std::string logData;      // "(Log data : ...)" with both words
-  std::string kindLine;     // empty for kinds without one
-  std::string alertTitle;   // empty unless a sensor row matched
-  std::string valueText;    // empty unless a sensor row matched
-  std::vector<std::string> railAlerts;  // most significant rail first
-};
 
 SensorAlert decodeSensorAlert(std::string_view alertWord, std::string_view sensorWord);
 
@@ -29,9 +18,11 @@ SensorAlert decodeSensorAlert(std::string_view alertWord, std::string_view senso
 // double. Empty when no row has that id.
 std::string sensorValueText(std::string_view sensorId, unsigned reading);
 
-// Appends the sensor alert lines of an environment or chip-sensor event. Adds
-// nothing unless the ErrorCode is 49, d1 or 4c, a unit note reports an
-// environment error of level 4 or 5, and both EIF words are present.
-void appendSensorAlert(const AnalysisState& state, const NoteFlags& flags, NoteLines& out);
+// Appends the sensor alert of an environment or chip-sensor event, in a group
+// of its own. Adds nothing unless the ErrorCode is 49, d1 or 4c, a unit note
+// reports an environment error of level 4 or 5, and both EIF words (the first
+// two of `eifRegisters`, in the order of kEifAddresses) are present.
+void appendSensorAlert(std::string_view errorCode, std::span<const EifRegister> eifRegisters,
+                       const NoteFlags& flags, std::vector<ReportNote>& notes);
 
 }  // namespace krlog::analysis

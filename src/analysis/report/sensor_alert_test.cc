@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "analysis/report/note_text.h"
+#include "analysis/report/renderer.h"
 #include "analysis/report/sensor_table.h"
 
 namespace krlog::analysis {
@@ -55,10 +58,14 @@ TEST(SensorValueTest, EveryRowHasOneValuePlaceholder) {
 }
 
 TEST(DecodeSensorAlertTest, LinesByAlertKind) {
+  struct Expected {
+    std::string logData, kindLine, alertTitle, valueText;
+    std::vector<std::string> railAlerts;
+  };
   struct Case {
     const char* alertWord;
     const char* sensorWord;
-    SensorAlert expected;
+    Expected expected;
   };
   const Case cases[] = {
       {"0000000000080185", "0105DC0000000000",
@@ -95,7 +102,7 @@ TEST(DecodeSensorAlertTest, LinesByAlertKind) {
   };
   for (const Case& c : cases) {
     const SensorAlert alert = decodeSensorAlert(c.alertWord, c.sensorWord);
-    EXPECT_EQ(alert.logData, c.expected.logData);
+    EXPECT_EQ(sensorAlertLines(alert).front(), c.expected.logData);
     EXPECT_EQ(alert.kindLine, c.expected.kindLine) << c.alertWord;
     EXPECT_EQ(alert.alertTitle, c.expected.alertTitle) << c.alertWord;
     EXPECT_EQ(alert.valueText, c.expected.valueText) << c.alertWord;
@@ -110,19 +117,22 @@ TEST(DecodeSensorAlertTest, NonHexDigitsOfTheReadingCountAsZero) {
 
 struct AppendSensorAlertTest : testing::Test {
   AppendSensorAlertTest() {
-    state.errorCode = "49";
     flags.envErr4 = true;
-    state.eifRegisters[0] = {"805080F0", "0000000000000085"};
-    state.eifRegisters[1] = {"805080F8", "0105DC0000000000"};
+    registers[0] = {"805080F0", "0000000000000085"};
+    registers[1] = {"805080F8", "0105DC0000000000"};
   }
 
-  OutputLines run() {
-    NoteLines out(state.outputMode);
-    appendSensorAlert(state, flags, out);
-    return out.take();
+  std::vector<ReportNote> notes() {
+    std::vector<ReportNote> added;
+    appendSensorAlert(errorCode, registers, flags, added);
+    return added;
   }
 
-  AnalysisState state;
+  // The console lines of the notes added.
+  OutputLines run() { return consoleNoteLines(notes()); }
+
+  std::string errorCode = "49";
+  std::array<EifRegister, 4> registers{};
   NoteFlags flags;
 };
 
@@ -141,37 +151,31 @@ TEST_F(AppendSensorAlertTest, ConsoleLinesIndentedAfterAnEmptyLine) {
 }
 
 TEST_F(AppendSensorAlertTest, RailNamesAsSyslogMessages) {
-  state.outputMode = OutputMode::syslog;
-  state.eifRegisters[0].valueText = "000000000008018A";
-  std::vector<std::string> texts;
-  for (const OutputLine& line : run()) {
-    EXPECT_EQ(line.channel, Channel::systemLog);
-    texts.push_back(line.text);
-  }
-  EXPECT_EQ(texts, (std::vector<std::string>{"(Log data : 00000000 0008018A 0105DC00 00000000)", "PLL_VDD ALERT",
+  registers[0].valueText = "000000000008018A";
+  EXPECT_EQ(syslogNoteTexts(notes()), (std::vector<std::string>{"(Log data : 00000000 0008018A 0105DC00 00000000)", "PLL_VDD ALERT",
                                              "CORE VDD ALERT"}));
 }
 
 TEST_F(AppendSensorAlertTest, OnlyForSensorEventsWithEnvironmentErrorAndBothWords) {
   EXPECT_EQ(run().size(), 5u);
   for (const char* code : {"4C", "D1", "d1"}) {
-    state.errorCode = code;
+    errorCode = code;
     EXPECT_EQ(run().size(), 5u) << code;
   }
   for (const char* code : {"4a", "48", "d0", "ff", ""}) {
-    state.errorCode = code;
+    errorCode = code;
     EXPECT_TRUE(run().empty()) << code;
   }
-  state.errorCode = "49";
+  errorCode = "49";
   flags.envErr4 = false;
   EXPECT_TRUE(run().empty());
   flags.envErr5 = true;
   EXPECT_EQ(run().size(), 5u);
 
-  state.eifRegisters[1].valueText.clear();
+  registers[1].valueText.clear();
   EXPECT_TRUE(run().empty());
-  state.eifRegisters[1] = {"805080F8", "0105DC0000000000"};
-  state.eifRegisters[0].addressText.clear();
+  registers[1] = {"805080F8", "0105DC0000000000"};
+  registers[0].addressText.clear();
   EXPECT_TRUE(run().empty());
 }
 

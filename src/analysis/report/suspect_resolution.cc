@@ -4,30 +4,22 @@
 #include <array>
 #include <cstdio>
 #include <span>
-#include <strings.h>
 
+#include "analysis/core/fault_code_list.h"
+#include "analysis/core/log_summary_entry.h"
+#include "analysis/core/text_fields.h"
 #include "analysis/report/note_rule_matcher.h"
 
 namespace krlog::analysis {
 
 namespace {
 
-// Widths of the suspect unit's texts; longer values are cut to them.
-constexpr std::size_t kCodeWidth = 16;
+// Widths of the card unit's texts; longer values are cut to them.
 constexpr std::size_t kUnitNameWidth = 28;
 constexpr std::size_t kBusIdWidth = 26;
 constexpr std::size_t kSerialWidth = 13;
 
-// Fault code list layout: a 4-byte group header (group id, record count) and
-// 20-byte records (kind, reserved, percent, 16-byte code), big-endian.
-constexpr std::size_t kGroupHeaderSize = 4;
-constexpr std::size_t kRecordSize = 20;
-constexpr std::size_t kRecordPercentOffset = 2;
-constexpr std::size_t kRecordCodeOffset = 4;
-
 constexpr const char* kCardUnitCode = "KR";
-constexpr const char* kCardUnitNote = "not_disp_note";
-constexpr const char* kNormalStatus = "ST=0000";
 
 // Core parity error bit: one register per core, 0x8000 apart.
 constexpr std::uint32_t kParityBaseAddress = 0x80400910;
@@ -41,10 +33,6 @@ constexpr std::array<std::string_view, 12> kCauseCategories = {
     "CRCT_COR", "CRCT_CMN", "CRCT_VRE", "CRCT_VCC", "CRCT_LTC", "CRCT_ERR"};
 
 std::string cut(const std::string& text, std::size_t width) { return text.substr(0, width); }
-
-unsigned readBigEndian16(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-  return (static_cast<unsigned>(bytes[offset]) << 8) | bytes[offset + 1];
-}
 
 // The core digit of core k: "0" to "9", then "A" to "H".
 char coreDigit(int core) { return static_cast<char>(core < 10 ? '0' + core : 'A' + (core - 10)); }
@@ -95,25 +83,21 @@ const std::vector<NoteFlagRule>& noteFlagRules() {
   return rules;
 }
 
-bool sameCode(const std::string& errorCode, std::string_view key) {
-  return errorCode.size() == key.size() && strncasecmp(errorCode.c_str(), key.data(), key.size()) == 0;
-}
-
-bool contains(std::span<const std::string_view> words, const std::string& word) {
+bool contains(std::span<const std::string_view> words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 // The test shared by the 25/75 and 90/10 steps, with the chip-level flags
 // `eig` and the per-core flags `eia` of the step.
-bool hostShareHolds(const AnalysisState& state, bool statusNormal, const std::array<bool, 4>& eig,
+bool hostShareHolds(const ReportEvent& event, bool statusNormal, const std::array<bool, 4>& eig,
                     const std::array<bool, kCoreCount>& eia, const EvlParity& parity) {
   if (!statusNormal) return false;
-  const bool noUnit = sameCode(state.errorCode, "ff");
+  const bool noUnit = equalsIgnoringCase(event.errorCode, "ff");
   const bool anyEig = std::any_of(eig.begin(), eig.end(), [](bool set) { return set; });
-  if ((state.category == "ERR_CHIP" || noUnit) && anyEig) return true;
+  if ((event.category == "ERR_CHIP" || noUnit) && anyEig) return true;
   for (int core = 0; core < kCoreCount; ++core) {
     const bool eventOfCore =
-        (state.category == "ERR_CORE" && sameCode(state.errorCode, coreCode(core))) || noUnit;
+        (event.category == "ERR_CORE" && equalsIgnoringCase(event.errorCode, coreCode(core))) || noUnit;
     if (eventOfCore && eia[core] && !parity[core]) return true;
   }
   return false;
@@ -121,33 +105,19 @@ bool hostShareHolds(const AnalysisState& state, bool statusNormal, const std::ar
 
 }  // namespace
 
-SuspectList buildSuspectList(const std::vector<std::uint8_t>& faultCodes, std::size_t faultCodeCount,
+SuspectList buildSuspectList(std::span<const std::uint8_t> faultCodes, std::size_t faultCodeCount,
                              const FruTable& table, const CardInfo& card) {
   SuspectList suspects;
-  std::size_t remaining = faultCodeCount;
-  std::size_t offset = 0;
-  // A list shorter than its count says ends the walk rather than being read past.
-  while (remaining > 0 && offset + kGroupHeaderSize <= faultCodes.size()) {
-    const unsigned records = readBigEndian16(faultCodes, offset + 2);
-    offset += kGroupHeaderSize;
-    for (unsigned r = 0; r < records && offset + kRecordSize <= faultCodes.size(); ++r) {
-      const auto* field = reinterpret_cast<const char*>(&faultCodes[offset + kRecordCodeOffset]);
-      std::string code(field, kCodeWidth);
-      code.resize(code.find('\0') == std::string::npos ? kCodeWidth : code.find('\0'));
-      const int percent = static_cast<int>(readBigEndian16(faultCodes, offset + kRecordPercentOffset));
-      offset += kRecordSize;
-      if (remaining > 0) --remaining;
-
-      if (const auto row = table.findFruEntry(code)) {
-        const FruEntry& entry = table[*row];
-        suspects.push_back({0, entry.code, entry.unitName, entry.auxText, "", "", entry.noteText});
-      } else if (code == kCardFaultCode) {
-        suspects.push_back({percent, kCardUnitCode, cut(card.boardName, kUnitNameWidth), "",
-                            cut(card.busId, kBusIdWidth), cut(card.boardSerial, kSerialWidth),
-                            kCardUnitNote});
-      }
+  forEachFaultCode(faultCodeCount, faultCodes, [&](const FaultCodeView& record) {
+    if (const auto row = table.findFruEntry(record.code)) {
+      const FruEntry& entry = table[*row];
+      suspects.push_back({0, entry.code, entry.unitName, entry.auxText, "", "", entry.noteText});
+    } else if (record.code == kCardFaultCode) {
+      suspects.push_back({record.percent, kCardUnitCode, cut(card.boardName, kUnitNameWidth), "",
+                          cut(card.busId, kBusIdWidth), cut(card.boardSerial, kSerialWidth),
+                          std::string(kHiddenNoteText)});
     }
-  }
+  });
   return suspects;
 }
 
@@ -161,7 +131,7 @@ NoteFlags computeNoteFlags(const SuspectList& suspects) {
   return flags;
 }
 
-EvlParity evlParity(const ErrorBitList& errorBits) {
+EvlParity evlParity(std::span<const ErrorBit> errorBits) {
   EvlParity parity{};
   for (const ErrorBit& bit : errorBits) {
     if (bit.bit != kParityBit || bit.address < kParityBaseAddress) continue;
@@ -179,15 +149,15 @@ std::string coreCode(int core) {
   return text;
 }
 
-ShareSplit decideShare(const AnalysisState& state, const NoteFlags& flags, const EvlParity& parity) {
-  const bool statusNormal = state.summary.status == kNormalStatus;
-  if (hostShareHolds(state, statusNormal, flags.eig56, flags.eia5, parity)) return ShareSplit::SPLIT_25_75;
-  if (hostShareHolds(state, statusNormal, flags.eig57, flags.eia4, parity)) return ShareSplit::SPLIT_90_10;
+ShareSplit decideShare(const ReportEvent& event, const NoteFlags& flags, const EvlParity& parity) {
+  const bool statusNormal = event.status == kNormalStatus;
+  if (hostShareHolds(event, statusNormal, flags.eig56, flags.eia5, parity)) return ShareSplit::SPLIT_25_75;
+  if (hostShareHolds(event, statusNormal, flags.eig57, flags.eia4, parity)) return ShareSplit::SPLIT_90_10;
 
-  const bool noUnit = sameCode(state.errorCode, "ff");
+  const bool noUnit = equalsIgnoringCase(event.errorCode, "ff");
   const bool splitByEvent =
-      state.category == "ERR_LINK" || !statusNormal || contains(kSplitCategories, state.category) ||
-      (contains(kCauseCategories, state.category) && !state.causeFound) ||
+      event.category == "ERR_LINK" || !statusNormal || contains(kSplitCategories, event.category) ||
+      (contains(kCauseCategories, event.category) && !event.causeFound) ||
       (noUnit && (flags.envErr4 || flags.envErr5)) || (noUnit && (flags.envWarn2 || flags.envWarn3));
   return splitByEvent ? ShareSplit::SPLIT_95_5 : ShareSplit::OWN;
 }

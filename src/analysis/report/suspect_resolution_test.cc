@@ -103,7 +103,7 @@ TEST(ComputeNoteFlags, SetsTheFlagOfEveryMatchingNotePattern) {
 }
 
 TEST(EvlParity, MarksTheCoresWhoseParityBitIsSet) {
-  const EvlParity parity = evlParity({{0x80400910, 8}, {0x80488910, 8}, {0x80418910, 9},
+  const EvlParity parity = evlParity(ErrorBitList{{0x80400910, 8}, {0x80488910, 8}, {0x80418910, 9},
                                       {0x80420911, 8}, {0x80490910, 8}, {0x80400900, 8}});
   for (int core = 0; core < kCoreCount; ++core) EXPECT_EQ(parity[core], core == 0 || core == 17) << core;
 }
@@ -152,15 +152,15 @@ TEST(DecideShare, TriesEveryStepInOrder) {
       {"category in lower case", "err_core", "03", "ST=0000", false, {}, {}, ShareSplit::OWN},
   };
   for (const ShareCase& c : cases) {
-    AnalysisState state;
-    state.category = c.category;
-    state.errorCode = c.errorCode;
-    state.summary.status = c.status;
-    state.causeFound = c.causeFound;
-    state.errorBits = c.bits;
+    ReportEvent event;
+    event.category = c.category;
+    event.errorCode = c.errorCode;
+    event.status = c.status;
+    event.causeFound = c.causeFound;
+    event.errorBits = c.bits;
     SuspectList suspects;
     for (const char* note : c.notes) suspects.push_back({0, "X", "", "", "", "", note});
-    EXPECT_EQ(decideShare(state, computeNoteFlags(suspects), evlParity(state.errorBits)), c.expected) << c.name;
+    EXPECT_EQ(decideShare(event, computeNoteFlags(suspects), evlParity(event.errorBits)), c.expected) << c.name;
   }
 }
 

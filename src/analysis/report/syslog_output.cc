@@ -15,25 +15,27 @@ std::string labelled(std::string_view label, const std::string& value, std::size
 
 }  // namespace
 
-std::string reportMessageText(const AnalysisState& state, std::string_view text) {
-  std::string message = "LOG_NO." + state.logNumber + ": KR" + state.summary.cardNumber + ": ";
-  message += text;
-  return message;
+std::string filedUnder(std::string_view logNumber, std::string_view text) {
+  std::string line = "LOG_NO.";
+  line.append(logNumber).append(": ").append(text);
+  return line;
 }
 
-void sendReportMessage(const AnalysisState& state, std::string_view text, OutputLines& out) {
-  out.push_back({Channel::systemLog, reportMessageText(state, text)});
+std::string reportMessageText(std::string_view logNumber, std::string_view cardNumber, std::string_view text) {
+  std::string cardText = "KR";
+  cardText.append(cardNumber).append(": ").append(text);
+  return filedUnder(logNumber, cardText);
 }
 
-std::string cardLineText(const SuspectUnit& unit) {
-  return labelled("KR card: ", unit.unitName, kNameWidth) + "   " +
-         labelled("serial no: ", unit.serial, kSerialWidth) + "   " +
-         labelled("Bus ID: ", unit.busId, kBusIdWidth) + " ";
+std::string cardLineText(const ReportUnit& unit) {
+  return labelled("KR card: ", unit.name, kNameWidth) + "   " + labelled("serial no: ", unit.serial, kSerialWidth) +
+         "   " + labelled("Bus ID: ", unit.busId, kBusIdWidth) + " ";
 }
 
-void sendCardLines(const AnalysisState& state, const SuspectList& suspects, OutputLines& out) {
-  for (const SuspectUnit& unit : suspects) {
-    if (unit.percent > 0) sendReportMessage(state, cardLineText(unit), out);
+void sendCardLines(std::string_view logNumber, std::string_view cardNumber, std::span<const ReportUnit> units,
+                   OutputLines& out) {
+  for (const ReportUnit& unit : units) {
+    out.push_back({Channel::systemLog, reportMessageText(logNumber, cardNumber, cardLineText(unit))});
   }
 }
 

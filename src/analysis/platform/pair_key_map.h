@@ -28,24 +28,18 @@ class PairKeyMap {
 
   // The value stored for key; stores `value` first when the key is new.
   std::int32_t insert(std::uint64_t key, std::int32_t value) {
-    if ((size_ + 1) * 2 > keys_.size()) grow();
-    std::size_t slot = slotOf(key);
-    while (keys_[slot] != kEmptyKey) {
-      if (keys_[slot] == key) return values_[slot];
-      slot = (slot + 1) & (keys_.size() - 1);
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    Slot& slot = slots_[slotOf(key)];
+    if (slot.key == kEmptyKey) {
+      slot = {key, value};
+      ++size_;
     }
-    keys_[slot] = key;
-    values_[slot] = value;
-    ++size_;
-    return value;
+    return slot.value;
   }
 
   std::int32_t find(std::uint64_t key) const {
-    for (std::size_t slot = slotOf(key); keys_[slot] != kEmptyKey;
-         slot = (slot + 1) & (keys_.size() - 1)) {
-      if (keys_[slot] == key) return values_[slot];
-    }
-    return kAbsent;
+    const Slot& slot = slots_[slotOf(key)];
+    return slot.key == key ? slot.value : kAbsent;
   }
 
   std::size_t size() const { return size_; }
@@ -54,30 +48,39 @@ class PairKeyMap {
   // Keys use 40 bits, so this value never occurs as a key.
   static constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};
 
-  // The top bits of a multiplicative hash pick the slot.
+  // Key and value side by side: a probe reads one cache line.
+  struct Slot {
+    std::uint64_t key;
+    std::int32_t value;
+  };
+
+  // The slot that holds `key`, or the free slot where it would go. The top
+  // bits of a multiplicative hash pick the first slot tried.
   std::size_t slotOf(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+    while (slots_[at].key != kEmptyKey && slots_[at].key != key) at = (at + 1) & mask;
+    return at;
   }
 
   void resize(std::size_t slots) {
-    keys_.assign(slots, kEmptyKey);
-    values_.assign(slots, kAbsent);
+    slots_.assign(slots, Slot{kEmptyKey, kAbsent});
     shift_ = 64;
     for (std::size_t s = slots; s > 1; s /= 2) --shift_;
     size_ = 0;
   }
 
   void grow() {
-    LargeVector<std::uint64_t> oldKeys = std::move(keys_);
-    LargeVector<std::int32_t> oldValues = std::move(values_);
-    resize(oldKeys.size() * 2);
-    for (std::size_t i = 0; i < oldKeys.size(); ++i) {
-      if (oldKeys[i] != kEmptyKey) insert(oldKeys[i], oldValues[i]);
+    LargeVector<Slot> old = std::move(slots_);
+    const std::size_t count = size_;
+    resize(old.size() * 2);
+    for (const Slot& slot : old) {
+      if (slot.key != kEmptyKey) slots_[slotOf(slot.key)] = slot;
     }
+    size_ = count;
   }
 
-  LargeVector<std::uint64_t> keys_;
-  LargeVector<std::int32_t> values_;
+  LargeVector<Slot> slots_;
   unsigned shift_ = 64;
   std::size_t size_ = 0;
 };

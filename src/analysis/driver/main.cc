@@ -14,6 +14,7 @@
 #include "analysis/driver/large_page_heap.h"
 #include "analysis/driver/run_driver.h"
 #include "analysis/driver/termination_signals.h"
+#include "common/programs.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ bool stateDumpRequested() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = krlog::answerInformationRequest(krlog::kAnalysisProgram, argc, argv)) return *answered;
   ProcessOutput output;
   output.holdStandardStreams();
   krlog::analysis::endRunCleanlyOnTerminationSignals();

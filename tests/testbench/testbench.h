@@ -121,7 +121,7 @@ struct RunOptions {
   // socket, and collect the datagrams sent to it.
   bool captureSyslog = false;
   std::vector<std::string> extraEnvironment;  // "NAME=value", added to PATH and LANG
-  std::chrono::seconds timeout{60};           // then the child is killed
+  std::chrono::milliseconds timeout{std::chrono::seconds(60)};  // then the child is killed
   // More bind mounts made after the staged trees, {host path, path inside}: a
   // fake program over a system one, or a small file system the test mounted
   // (in its own mount namespace) over a staged folder. The path inside must

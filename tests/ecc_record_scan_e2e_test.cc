@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "tests/ecc_record_run.h"
+#include "tests/testbench/build_tree.h"
+#include "tests/testbench/process.h"
 #include "tests/testbench/testbench.h"
 
 namespace krlog::testbench {
@@ -246,6 +248,32 @@ TEST_F(ScanRun, KilledAtRandomPointsRecordsEachEventOnce) {
   EXPECT_FALSE(stage_.exists(kJournal));
   // The kills must have fallen inside the runs for the test to mean anything.
   EXPECT_GT(killed, kRounds / 4);
+}
+
+// The bundled correctable-error sample (log 61), unpacked as the host's
+// software leaves it, decodes into a whole row of MCU2 with no missing
+// register, and the viewer shows it.
+TEST_F(ScanRun, RecordsTheBundledSampleEvent) {
+  const std::filesystem::path samples = std::filesystem::path(KRLOG_SOURCE_DIR) / "samples";
+  const std::filesystem::path logs = stage_.hostPath(kLogDirectory);
+  detail::runOnHost({"/bin/bash", (samples / "make_sample_logs.sh").string(), logs.string()});
+  const std::string stem = "KR1_261207101010_00061_CRCT_MCU_52";
+  detail::runOnHost({"/usr/bin/tar", "-xjf", (logs / (stem + ".tbz2")).string(), "-C", logs.string()});
+
+  RunResult r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.err, "") << r;
+  EXPECT_EQ(r.out, "recorded: " + stem + "\n") << r;
+  EXPECT_EQ(stage_.readFile(std::string(kEccLog) + "/KR3-A100_K3A1000123_MCU_AT1.csv"),
+            std::string(kHeader) +
+                "261207101010,KR1,00061,C3X0004567,MCU2,10,07,00012A40,005C,00000000,0000000000000000,"
+                "0123456789ABCDEF,0000,0,3\n");
+
+  r = run(stage_, {kViewerPath, "1", "1", kEccLog});
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_NE(r.out.find(" ( 1) MCU2  10  07 00012A40 005C |     1     0       3 | 261207_101010 00061"),
+            std::string::npos)
+      << r;
 }
 
 }  // namespace

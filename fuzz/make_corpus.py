@@ -151,3 +151,12 @@ put("tar_capture", "posix", bytes([13]) + tar_bytes(plain, tarfile.PAX_FORMAT))
 put("tar_capture", "twice", bytes([1]) + tar_bytes(plain + [("S/EIF.dat", values([3]))]))
 put("tar_capture", "other_spelling", bytes([5]) + tar_bytes(plain + [("./S/INFO.txt", b"x")]))
 put("tar_capture", "cut", bytes([9]) + tar_bytes(plain)[:1300])
+
+# scan_journal: the recorder's scan journal, whole, cut, and with a name
+# that leads out of its folder.
+journal_row = b"261216080421,KR0,00012,CHIP0001,MCU3,21,0C,005A5B5C,00E1,00000000,0000000000000000,F0F1F2F3F4F5F6F7,0000,0,18\n"
+journal = (b"krlog-ecc-scan 1\nevent KR0_261216080421_00012_CRCT_MCU_53\ncsv BOARDA_1234_MCU_AT1.csv\n"
+           b"offset 77\nlength %d\n" % len(journal_row)) + journal_row
+put("scan_journal", "whole", journal)
+put("scan_journal", "cut", journal[:60])
+put("scan_journal", "outside", journal.replace(b"csv BOARDA", b"csv ../BOARDA"))

@@ -7,6 +7,8 @@
 #
 #   scripts/demo.sh                 analyse sample log 12 on the console
 #   scripts/demo.sh 21              analyse another sample event (see samples/logs/events)
+#   scripts/demo.sh 61              a correctable error: analysed, then unpacked,
+#                                   recorded by the recorder's scan and shown by the viewer
 #   scripts/demo.sh 21 -syslog      send the result to the system log; the demo
 #                                   catches the messages and prints them
 set -euo pipefail
@@ -20,7 +22,25 @@ if [ "${1:-}" = "--inside" ]; then
   done
   analyser=/opt/orv/kr3/kdm/analysis/bin/krlog_analysis
   if [ "${2:-}" != "-syslog" ]; then
-    exec "$analyser" "$@"
+    "$analyser" "$@" || exit
+    # A correctable-error event is also recorded, as the host's scan service
+    # does once the event is unpacked, and shown through the viewer.
+    logs=/var/opt/orv/kr3/kdm/log
+    archive=$(printf '%s\n' "$logs"/KR*_"$(printf '%05d' "$((10#$1))")"_CRCT_*.tbz2 | head -1)
+    [ -f "$archive" ] || exit 0
+    card=${archive##*/KR}
+    card=${card%%_*}
+    tar -xjf "$archive" -C "$logs"
+    # The recorder gives its folders to the group kradmin, which the package
+    # creates; the demo lends the namespace a group file that has it.
+    { cat /etc/group; grep -q '^kradmin:' /etc/group || echo 'kradmin:x:4242:'; } >"$stage/group"
+    mount --bind "$stage/group" /etc/group
+    echo
+    echo "\$ krlog_ecc_record --scan"
+    /opt/orv/kr3/kdm/bin/krlog_ecc_record --scan
+    echo
+    echo "\$ krlog_ecc_summary $card 1 $logs/ECCLOG"
+    exec /opt/orv/kr3/kdm/bin/krlog_ecc_summary "$card" 1 "$logs/ECCLOG"
   fi
 
   # Syslog mode: a private /dev whose "log" socket is a listener of our own.

@@ -10,6 +10,7 @@ packages=(
   libsodium-dev
   tar bzip2 xz-utils gzip util-linux coreutils time
   scdoc man-db lintian dpkg-dev file
+  debhelper debootstrap systemd bash-completion
   clang libclang-rt-14-dev
 )
 

@@ -22,21 +22,29 @@ for program in \
     /opt/orv/kr3/kdm/bin/krlog_seal; do
   [ -f "$dest$program" ] && [ -x "$dest$program" ] || fail "no executable $program"
 done
-library=/opt/orv/kr3/lib/libsealcheck.so
+library=/opt/orv/kr3/lib/libsealcheck.so.1
 [ -f "$dest$library" ] || fail "no $library"
+[ -e "$dest/opt/orv/kr3/lib/libsealcheck.so" ] && fail "the development link libsealcheck.so is installed"
+soname=$(readelf -d "$dest$library" 2>/dev/null | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ "$soname" = libsealcheck.so.1 ] || fail "library SONAME '$soname', expected libsealcheck.so.1"
 
 reader=$dest/opt/orv/kr3/kdm/analysis/bin/krlog_analysis_sub
 if [ -f "$reader" ]; then
   dynamic=$(readelf -d "$reader")
-  grep -q 'NEEDED.*\[libsealcheck\.so' <<<"$dynamic" || fail "reader does not link libsealcheck.so"
+  grep -q 'NEEDED.*\[libsealcheck\.so\.1\]' <<<"$dynamic" || fail "reader does not link libsealcheck.so.1"
   runpath=$(sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p' <<<"$dynamic")
   tr ':' '\n' <<<"$runpath" | grep -qx '/opt/orv/kr3/lib' || fail "reader RUNPATH '$runpath' does not name /opt/orv/kr3/lib"
 fi
 
+for unit in krlog-ecc-scan.path krlog-ecc-scan.service; do
+  [ -f "$dest/lib/systemd/system/$unit" ] || fail "no systemd unit $unit"
+done
+
 # Nothing may land outside the three installation roots, except the manual
-# pages and the package's documents below the install prefix.
+# pages, the bash completion and the scan's units.
 stray=$(cd "$dest" && find . -type f | grep -v -e '^\./opt/orv/kr3/' -e '^\./etc/opt/orv/kr3/' -e '^\./var/opt/orv/kr3/' \
-  -e '^\./usr/\(local/\)\?share/\(man/man8/krlog_[a-z_]*\.8\.gz\|doc/krlog/\|lintian/overrides/krlog\)' || true)
+  -e '^\./usr/\(local/\)\?share/\(man/man8/krlog_[a-z_]*\.8\.gz\|bash-completion/completions/krlog_\(analysis\|seal\)\)$' \
+  -e '^\./lib/systemd/system/krlog-ecc-scan\.\(path\|service\)$' || true)
 [ -z "$stray" ] || fail "files outside the installation roots: $stray"
 
 [ "$status" = 0 ] && echo "install layout ok"

@@ -1,4 +1,4 @@
-// The Debian package, extracted with dpkg-deb -x and staged as the host's
+// The Debian packages, extracted with dpkg-deb -x and staged as the host's
 // /opt, /etc/opt and /var/opt: its files lie at the fixed paths, and each
 // program runs from its installed path with the packaged signature library.
 
@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "tests/testbench/build_tree.h"
@@ -21,7 +23,8 @@ constexpr const char* kTableText = "fruKR:0:KR card:KR3 board:Replace the KR car
 constexpr const char* kManPages[] = {"krlog_analysis", "krlog_analysis_sub", "krlog_ecc_record",
                                      "krlog_ecc_summary", "krlog_seal"};
 
-// The package built by the package_build test, extracted once per process.
+// The two packages built by the package_build test (krlog and krlog-seal),
+// extracted once per process into one folder.
 const fs::path& extractedPackage() {
   static const detail::TempFolder folder("krlog-package-");
   static const bool extracted = [] {
@@ -29,8 +32,10 @@ const fs::path& extractedPackage() {
     for (const fs::directory_entry& entry : fs::directory_iterator(KRLOG_PACKAGE_DIR)) {
       if (entry.path().extension() == ".deb") packages.push_back(entry.path());
     }
-    if (packages.size() != 1) throw std::runtime_error("no single package in " KRLOG_PACKAGE_DIR);
-    detail::runOnHost({"/usr/bin/dpkg-deb", "-x", packages.front().string(), folder.path().string()});
+    if (packages.size() != 2) throw std::runtime_error("not two packages in " KRLOG_PACKAGE_DIR);
+    for (const fs::path& package : packages) {
+      detail::runOnHost({"/usr/bin/dpkg-deb", "-x", package.string(), folder.path().string()});
+    }
     return true;
   }();
   static_cast<void>(extracted);
@@ -78,6 +83,11 @@ TEST_F(PackageEndToEnd, LaysOutTheInstallation) {
       {kLogDirectory, S_IFDIR | 0755},
       {"/usr/share/doc/krlog/copyright", S_IFREG | 0644},
       {"/usr/share/doc/krlog/changelog.gz", S_IFREG | 0644},
+      {"/usr/share/doc/krlog-seal/copyright", S_IFREG | 0644},
+      {"/lib/systemd/system/krlog-ecc-scan.path", S_IFREG | 0644},
+      {"/lib/systemd/system/krlog-ecc-scan.service", S_IFREG | 0644},
+      {"/usr/share/bash-completion/completions/krlog_analysis", S_IFREG | 0644},
+      {"/usr/share/bash-completion/completions/krlog_seal", S_IFREG | 0644},
   };
   for (const char* page : kManPages) {
     expected.push_back({"/usr/share/man/man8/" + std::string(page) + ".8.gz", S_IFREG | 0644});
@@ -85,6 +95,20 @@ TEST_F(PackageEndToEnd, LaysOutTheInstallation) {
   for (const Entry& entry : expected) {
     EXPECT_EQ(modeOf(root / entry.path.substr(1)), entry.mode) << entry.path << std::oct;
   }
+  // The commands on the PATH are links to the fixed paths, which stay the
+  // real files.
+  const std::pair<std::string, std::string> links[] = {
+      {"usr/sbin/krlog_analysis", kAnalysisPath},     {"usr/sbin/krlog_analysis_sub", kReaderPath},
+      {"usr/sbin/krlog_ecc_record", kRecorderPath},   {"usr/sbin/krlog_ecc_summary", kViewerPath},
+      {"usr/bin/krlog_seal", kSealToolPath},
+      {"usr/share/bash-completion/completions/krlog_ecc_record", "krlog_analysis"},
+  };
+  for (const auto& [link, target] : links) {
+    EXPECT_TRUE(S_ISLNK(modeOf(root / link))) << link;
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(root / link, error), target) << link;
+  }
+  EXPECT_FALSE(fs::exists(root / "opt/orv/kr3/lib/libsealcheck.so")) << "development link shipped";
   // The site supplies the trusted key, the sealed tables and the logs.
   for (const char* folder : {"etc/opt/orv/kr3/sealcheck", "etc/opt/orv/kr3/kdm/analysis/analysis_data",
                              "var/opt/orv/kr3/kdm/log"}) {

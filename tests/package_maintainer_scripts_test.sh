@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The package's only maintainer script is postinst, and all it does is create
-# the system group kradmin when it is missing. It runs here against stand-ins
-# for getent and groupadd that record their calls.
+# The krlog package's postinst creates the system group kradmin when it is
+# missing, then enables the scan's path unit (debhelper's lines, which prerm
+# and postrm answer). They run here against stand-ins for getent, groupadd
+# and the systemd helpers that record their calls. krlog-seal has no
+# maintainer script.
 #   package_maintainer_scripts_test.sh PACKAGE_DIR
 set -uo pipefail
-package=$(echo "$1"/*.deb)
+package=$(echo "$1"/krlog_*.deb)
+seal_package=$(echo "$1"/krlog-seal_*.deb)
 work=$(mktemp -d "${TMPDIR:-/tmp}/krlog-scripts-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -12,7 +15,10 @@ fail() { echo "FAIL: $*"; status=1; }
 
 dpkg-deb -e "$package" "$work/control" || exit 1
 scripts=$(cd "$work/control" && ls | grep -v -x -e control -e md5sums | tr '\n' ' ')
-[ "$scripts" = "postinst " ] || fail "control files other than postinst: $scripts"
+[ "$scripts" = "postinst postrm preinst prerm " ] || fail "control files other than the four maintainer scripts: $scripts"
+dpkg-deb -e "$seal_package" "$work/seal-control" || exit 1
+seal_scripts=$(cd "$work/seal-control" && ls | grep -v -x -e control -e md5sums | tr '\n' ' ')
+[ -z "$seal_scripts" ] || fail "krlog-seal has maintainer scripts: $seal_scripts"
 postinst=$work/control/postinst
 [ -x "$postinst" ] || { fail "no executable postinst"; exit 1; }
 
@@ -29,7 +35,13 @@ cat >"$work/bin/groupadd" <<STUB
 echo "groupadd \$*" >>"$work/calls"
 [ ! -e "$work/groupadd-fails" ]
 STUB
-chmod +x "$work/bin/getent" "$work/bin/groupadd"
+for helper in deb-systemd-helper deb-systemd-invoke systemctl; do
+  cat >"$work/bin/$helper" <<STUB
+#!/bin/sh
+echo "$helper \$*" >>"$work/calls"
+STUB
+done
+chmod +x "$work/bin/"*
 
 # check NAME GROUP_EXISTS GROUPADD_FAILS ARGUMENT EXPECTED_STATUS EXPECTED_GROUPADD_CALLS
 check() {
@@ -50,6 +62,12 @@ check "group present: left alone" yes no configure 0 ""
 check "groupadd fails: the configuration fails" no yes configure 1 "groupadd --system kradmin"
 check "abort-upgrade: nothing done" no no abort-upgrade 0 ""
 check "unknown action: refused" no no frobnicate 1 ""
+
+# On configuration the scan's path unit is enabled, and only that unit.
+rm -f "$work/calls"
+PATH="$work/bin:/usr/bin:/bin" sh "$postinst" configure >/dev/null 2>&1
+enabled=$(grep -E '^deb-systemd-helper (--quiet )?enable ' "$work/calls" 2>/dev/null)
+[ "$enabled" = "deb-systemd-helper enable krlog-ecc-scan.path" ] || fail "units enabled: '$enabled'"
 
 [ "$status" = 0 ] && echo "maintainer scripts ok"
 exit "$status"

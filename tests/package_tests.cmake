@@ -12,33 +12,38 @@ if(TARGET krlog_man_pages)
   set_tests_properties(man_pages_render PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
-# The package tests build the package once (a CTest fixture) from the normal
-# build; a sanitizer build is not packaged.
-set(krlog_packaged_targets krlog_analysis krlog_analysis_sub krlog_ecc_record krlog_ecc_summary krlog_seal sealcheck
-    krlog_man_pages)
-set(krlog_can_package TRUE)
-foreach(target IN LISTS krlog_packaged_targets)
-  if(NOT TARGET ${target})
-    set(krlog_can_package FALSE)
-  endif()
-endforeach()
-if(KRLOG_SANITIZE OR NOT krlog_can_package)
-  message(STATUS "Package tests are left out (sanitizer build, or a program or the manual pages not built)")
+# The package tests build both packages once (a CTest fixture) with
+# scripts/package.sh, a release build of its own from the project's files; a
+# sanitizer build runs none of them.
+if(KRLOG_SANITIZE)
+  message(STATUS "Package tests are left out of a sanitizer build")
   return()
 endif()
 
 set(krlog_package_dir "${PROJECT_BINARY_DIR}/package-test")
-add_test(NAME package_build
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_build.sh ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${krlog_package_dir})
-set_tests_properties(package_build PROPERTIES FIXTURES_SETUP krlog_package)
+add_test(NAME package_build COMMAND ${PROJECT_SOURCE_DIR}/scripts/package.sh ${krlog_package_dir})
+set_tests_properties(package_build PROPERTIES FIXTURES_SETUP krlog_package TIMEOUT 3000)
 
 add_test(NAME package_lintian COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_lintian_test.sh ${krlog_package_dir})
 add_test(NAME package_maintainer_scripts
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_maintainer_scripts_test.sh ${krlog_package_dir})
-set_tests_properties(package_lintian package_maintainer_scripts PROPERTIES
+add_test(NAME package_hardening COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_hardening_test.sh ${krlog_package_dir})
+set_tests_properties(package_lintian package_maintainer_scripts package_hardening PROPERTIES
   FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77)
 
-# The programs run from the extracted package inside the test bench.
+# apt installs the packages into a minimal Debian 12 root (cached in the
+# build folder) where an operator's first session runs.
+add_test(NAME package_install
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_install_test.sh ${krlog_package_dir}
+          ${PROJECT_BINARY_DIR}/package-root-cache ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+set_tests_properties(package_install PROPERTIES FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77 TIMEOUT 1800)
+
+# The scan's systemd units pass systemd-analyze verify.
+add_test(NAME package_systemd_units
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_units_test.sh ${krlog_package_dir})
+set_tests_properties(package_systemd_units PROPERTIES FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77)
+
+# The programs run from the extracted packages inside the test bench.
 add_executable(package_e2e_test package_e2e_test.cc)
 target_link_libraries(package_e2e_test PRIVATE krlog_testbench GTest::gtest GTest::gtest_main)
 target_compile_definitions(package_e2e_test PRIVATE

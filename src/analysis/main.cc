@@ -15,6 +15,7 @@
 #include "analysis/platform/termination_signals.h"
 #include "analysis/report/renderer.h"
 #include "analysis/run.h"
+#include "common/programs.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ bool stateDumpRequested() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = krlog::answerInformationRequest(krlog::kAnalysisProgram, argc, argv)) return *answered;
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   // "-syslog" in second place chooses the system log, whatever else the
   // command line holds.

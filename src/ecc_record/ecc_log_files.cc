@@ -101,7 +101,8 @@ std::string eccLogAppendText(std::optional<char> lastByte, const EccRecord& reco
   return text;
 }
 
-Status appendEccRecord(int folder, const std::string& name, const std::string& csvPath, const EccRecord& record) {
+Status appendEccRecord(int folder, const std::string& name, const std::string& csvPath, const EccRecord& record,
+                       const AppendNotice& notice) {
   // Never through a link, and never into a file that has other names: the
   // row would land wherever the link or the other name points.
   FileDescriptor file(::openat(folder, name.c_str(),
@@ -124,6 +125,9 @@ Status appendEccRecord(int folder, const std::string& name, const std::string& c
   }
 
   const std::string text = eccLogAppendText(lastByte, record);
+  if (notice) {
+    if (Status status = notice(name, static_cast<std::uint64_t>(info.st_size), text); status.failed()) return status;
+  }
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = ::write(file.get(), text.data() + written, text.size() - written);
@@ -136,6 +140,7 @@ Status appendEccRecord(int folder, const std::string& name, const std::string& c
     }
     written += static_cast<std::size_t>(n);
   }
+  if (notice && ::fdatasync(file.get()) != 0) return cannotWrite(csvPath);
   if (!file.close()) return cannotWrite(csvPath);
   return Status::success();
 }

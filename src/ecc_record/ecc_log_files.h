@@ -26,7 +26,9 @@ std::string eccLogAppendText(std::optional<char> lastByte, const EccRecord& reco
 // recorders neither interleave rows nor write the header twice. A row that
 // cannot be written whole is taken back and the run fails. A file that is a
 // link, no regular file or one with other hard links is refused untouched.
-// csvPath names the file in messages.
-Status appendEccRecord(int folder, const std::string& name, const std::string& csvPath, const EccRecord& record);
+// csvPath names the file in messages. A notice, when given, hears of the
+// append before it happens, and the row is synced before the file is closed.
+Status appendEccRecord(int folder, const std::string& name, const std::string& csvPath, const EccRecord& record,
+                       const AppendNotice& notice = {});
 
 }  // namespace krlog::ecc_record

@@ -1,11 +1,14 @@
 // krlog_ecc_record [LOGDIR] NAME: decodes one correctable-error event and
 // appends its row to the unit's ECC log of the card.
+// krlog_ecc_record --scan [LOGDIR]: records each event not recorded yet.
 
 #include <cstddef>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "common/programs.h"
+#include "ecc_record/event_scan.h"
 #include "ecc_record/recorder_run.h"
 
 namespace {
@@ -18,10 +21,13 @@ void write(const krlog::ecc_record::Message& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = krlog::answerInformationRequest(krlog::kRecorderProgram, argc, argv)) return *answered;
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   krlog::ecc_record::RecorderState state;
   krlog::ecc_record::MessageList messages;
-  const krlog::ecc_record::Status status = krlog::ecc_record::runRecorder(arguments, state, messages);
+  const krlog::ecc_record::Status status = krlog::ecc_record::isScanRequest(arguments)
+                                               ? krlog::ecc_record::runScan(arguments, messages)
+                                               : krlog::ecc_record::runRecorder(arguments, state, messages);
   for (const krlog::ecc_record::Message& message : messages) write(message);
   if (status.failed()) {
     write(status.message());

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "ecc_record/file_descriptor.h"
+#include "ecc_record/status.h"
 
 namespace krlog::ecc_record {
 
@@ -22,6 +25,11 @@ inline constexpr std::size_t kCsvPrefixCapacity = 63;
 inline constexpr std::size_t kEccLogDirectoryCapacity = 199;
 inline constexpr std::size_t kEccBackupDirectoryCapacity = 223;
 inline constexpr std::size_t kCsvPathCapacity = 199;
+
+// Told, under the CSV file's lock and before its first byte is written, the
+// file's name in ECCLOG, its size and the exact text about to be appended; a
+// failure leaves the file untouched and ends the run.
+using AppendNotice = std::function<Status(std::string_view csvName, std::uint64_t size, std::string_view text)>;
 
 // The recorder's process-wide record: filled by the driver, read by the dump
 // access, the ECC log files and the unit decoders. Lives for the whole run.
@@ -46,6 +54,10 @@ struct RecorderState {
   FileDescriptor logFolder;
   FileDescriptor eventFolder;
   FileDescriptor eccLogFolder;
+
+  // Set by the scan, which keeps account of what it appends; with it, the
+  // row is also synced to disk before the run ends.
+  AppendNotice beforeAppend;
 };
 
 // Card identity read from the event's INFO.txt.

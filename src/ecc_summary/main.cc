@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/programs.h"
 #include "ecc_summary/ecc_log_scan.h"
 #include "ecc_summary/summary_arguments.h"
 #include "ecc_summary/summary_report.h"
@@ -21,6 +22,7 @@ bool writeAll(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = krlog::answerInformationRequest(krlog::kViewerProgram, argc, argv)) return *answered;
   using namespace krlog::ecc_summary;
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -5,11 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/program_info.h"
 #include "seal/command_line.h"
 #include "seal/seal_actions.h"
 #include "sealcheck/file_io.h"
 
 namespace {
+
+// Its help is the usage it has always printed for -h, --help and help.
+constexpr krlog::ProgramInfo kSealProgram{"krlog_seal", krlog::seal::kUsage, true};
 
 void writeText(int fd, std::string_view text) {
   static_cast<void>(krlog::sealcheck::writeAll(fd, krlog::sealcheck::textBytes(text)));
@@ -18,6 +22,7 @@ void writeText(int fd, std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = krlog::answerInformationRequest(kSealProgram, argc, argv)) return *answered;
   using namespace krlog::seal;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const ParsedCommand parsed = parseCommandLine(args);

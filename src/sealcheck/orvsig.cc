@@ -18,11 +18,12 @@ extern "C" __attribute__((visibility("default"))) int orvsig_off2stdout(uint32_t
                : 1;
   } catch (const std::bad_alloc&) {
     static constexpr char kMessage[] = "sealcheck: out of memory\n";
-    static_cast<void>(::write(STDERR_FILENO, kMessage, sizeof kMessage - 1));
+    // Nothing is left to do when the message itself cannot be written.
+    if (::write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) return 1;
   } catch (...) {
     // No exception may cross into a C caller.
     static constexpr char kMessage[] = "sealcheck: internal error\n";
-    static_cast<void>(::write(STDERR_FILENO, kMessage, sizeof kMessage - 1));
+    if (::write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) return 1;
   }
   return 1;
 }

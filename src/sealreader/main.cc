@@ -4,10 +4,12 @@
 // prints nothing and always exits with status 0.
 #include <csignal>
 
+#include "common/programs.h"
 #include "sealcheck/sealcheck.h"
 #include "sealreader/identifier.h"
 
 int main(int argc, char** argv) {
+  if (const auto answered = krlog::answerInformationRequest(krlog::kReaderProgram, argc, argv)) return *answered;
   if (argc < 4) return 0;
   // A caller that stops reading early must not turn the run into a death by
   // signal; the library then sees a failed write instead.

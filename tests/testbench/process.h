@@ -29,7 +29,7 @@ struct ChildSpec {
   bool privateMounts = false;  // new mount namespace, / made private, then `mounts`
   std::vector<BindMount> mounts;
   int syslogSocket = -1;  // datagrams read from it while the child runs
-  std::chrono::seconds timeout{60};
+  std::chrono::milliseconds timeout{std::chrono::seconds(60)};
   std::optional<RunOptions::SignalDuringRun> signalDuringRun;
 };
 

@@ -33,7 +33,7 @@ inline constexpr const char* kReaderPath = "/opt/orv/kr3/kdm/analysis/bin/krlog_
 inline constexpr const char* kRecorderPath = "/opt/orv/kr3/kdm/bin/krlog_ecc_record";
 inline constexpr const char* kViewerPath = "/opt/orv/kr3/kdm/bin/krlog_ecc_summary";
 inline constexpr const char* kSealToolPath = "/opt/orv/kr3/kdm/bin/krlog_seal";
-inline constexpr const char* kSealLibraryPath = "/opt/orv/kr3/lib/libsealcheck.so";
+inline constexpr const char* kSealLibraryPath = "/opt/orv/kr3/lib/libsealcheck.so.1";
 inline constexpr const char* kTrustedKeyPath = "/etc/opt/orv/kr3/sealcheck/trusted_key.pub";
 inline constexpr const char* kLogDirectory = "/var/opt/orv/kr3/kdm/log";
 inline constexpr const char* kSummaryPath = "/var/opt/orv/kr3/kdm/log/log_summary";
@@ -71,7 +71,7 @@ const KeyPair& strangerKeyPair();
 // (mode 0755). Failures throw std::runtime_error.
 class Stage {
  public:
-  // Installs the built programs, libsealcheck.so and the test trusted key at
+  // Installs the built programs, libsealcheck.so.1 and the test trusted key at
   // their fixed paths (a program that is not built is left out).
   Stage();
   ~Stage();
@@ -121,7 +121,7 @@ struct RunOptions {
   // socket, and collect the datagrams sent to it.
   bool captureSyslog = false;
   std::vector<std::string> extraEnvironment;  // "NAME=value", added to PATH and LANG
-  std::chrono::seconds timeout{60};           // then the child is killed
+  std::chrono::milliseconds timeout{std::chrono::seconds(60)};  // then the child is killed
   // More bind mounts made after the staged trees, {host path, path inside}: a
   // fake program over a system one, or a small file system the test mounted
   // (in its own mount namespace) over a staged folder. The path inside must

@@ -1,0 +1,55 @@
+#include "common/programs.h"
+
+namespace krlog {
+
+// Only the analyser takes "-h": the others keep a first argument of "-h" for
+// their own handling (an event name, a card number, an identifier).
+const ProgramInfo kAnalysisProgram{
+    "krlog_analysis",
+    "usage: krlog_analysis LOG_NUMBER [LOG_DIRECTORY | -syslog]\n"
+    "Analyses one logged event of a KR card: error bits, fault codes, the unit to replace, notes.\n"
+    "  LOG_NUMBER     the event's log number in the log summary (12 or 00012)\n"
+    "  LOG_DIRECTORY  read LOG_DIRECTORY/log_summary and the event's archive there instead of\n"
+    "                 /var/opt/orv/kr3/kdm/log\n"
+    "  -syslog        send the result to the system log (facility daemon, priority notice)\n"
+    "  -h, --help     show this text and exit\n"
+    "  --version      show the program's version and exit\n",
+    true};
+
+const ProgramInfo kReaderProgram{
+    "krlog_analysis_sub",
+    "usage: krlog_analysis_sub IDENTIFIER TAG PATH\n"
+    "Prints the verified content of a sealed table on standard output; prints nothing when the\n"
+    "seal does not verify (the signature library says why on standard error). Exit status 0.\n"
+    "  IDENTIFIER  the table's integrity-check identifier (0x4B523301)\n"
+    "  TAG         the table's tag (BID_FILE)\n"
+    "  PATH        the sealed table\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the program's version and exit\n",
+    false};
+
+const ProgramInfo kRecorderProgram{
+    "krlog_ecc_record",
+    "usage: krlog_ecc_record [LOG_DIRECTORY] EVENT_NAME\n"
+    "       krlog_ecc_record --scan [LOG_DIRECTORY]\n"
+    "Decodes an unpacked correctable-error event LOG_DIRECTORY/EVENT_NAME and appends its row\n"
+    "to the unit's CSV log in LOG_DIRECTORY/ECCLOG (LOG_DIRECTORY: /var/opt/orv/kr3/kdm/log).\n"
+    "  --scan     record every unpacked correctable-error event in LOG_DIRECTORY that is not\n"
+    "             recorded yet, each exactly once (LOG_DIRECTORY/ECCLOG_SCAN keeps account)\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the program's version and exit\n",
+    false};
+
+const ProgramInfo kViewerProgram{
+    "krlog_ecc_summary",
+    "usage: krlog_ecc_summary CARD TYPE [DIRECTORY]\n"
+    "Counts a card's correctable errors of one type per location, with each location's latest.\n"
+    "  CARD       the card number, 0 to 7\n"
+    "  TYPE       1 MCU, 2 LLC, 3 VR, 4 LTC, 5 ARM (the VCC logs), 6 CORE_DP, 7 CMN_DP\n"
+    "  DIRECTORY  the folder of the CSV logs (default ../kdm/log; the recorder writes them to\n"
+    "             /var/opt/orv/kr3/kdm/log/ECCLOG)\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the program's version and exit\n",
+    false};
+
+}  // namespace krlog

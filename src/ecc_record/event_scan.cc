@@ -1,0 +1,114 @@
+#include "ecc_record/event_scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "ecc_record/capacity.h"
+#include "ecc_record/event_name.h"
+#include "ecc_record/no_follow.h"
+#include "ecc_record/recorder_run.h"
+#include "ecc_record/recorder_state.h"
+#include "ecc_record/scan_account.h"
+#include "ecc_record/text_format.h"
+#include "ecc_record/unit_decoders.h"
+
+namespace krlog::ecc_record {
+namespace {
+
+constexpr std::string_view kScanOption = "--scan";
+
+bool looksLikeEvent(std::string_view name) {
+  if (checkEventFolderName(name).failed()) return false;
+  const EventName event = splitEventName(name);
+  return event.eventKind == "CRCT" && findUnitDecoder(event.unitCode) != nullptr;
+}
+
+// Records one event; tells whether its row is now in its CSV file (recorded
+// by this run or found there after the run failed part way).
+Status recordOne(const std::string& logDirectory, const std::string& name, const ScanAccount& account,
+                 MessageList& messages, bool& recorded) {
+  RecorderState state;
+  state.beforeAppend = [&](std::string_view csvName, std::uint64_t size, std::string_view text) {
+    return account.noteAppend(name, csvName, size, text);
+  };
+  const std::string_view arguments[] = {logDirectory, name};
+  const Status run = runRecorder(arguments, state, messages);
+  if (run.failed()) messages.push_back(run.message());
+  std::string marked;
+  if (Status settled = account.settle(state.eccLogFolder.get(), marked); settled.failed()) return settled;
+  recorded = marked == name;
+  if (!run.failed() && !recorded) {
+    messages.push_back({Channel::standardError, formatText("Error: row not found after recording(%s)\n",
+                                                           name.c_str())});
+  }
+  return Status::success();
+}
+
+}  // namespace
+
+bool isScanRequest(std::span<const std::string_view> arguments) {
+  return !arguments.empty() && arguments.front() == kScanOption;
+}
+
+std::vector<std::string> findEventFolders(int logFolder) {
+  std::vector<std::string> names;
+  const int listed = ::openat(logFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return names;
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::fdopendir(listed), ::closedir);
+  if (!folder) {
+    ::close(listed);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(folder.get())) {
+    if (!looksLikeEvent(entry->d_name)) continue;
+    struct stat info {};
+    if (::fstatat(logFolder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Status runScan(std::span<const std::string_view> arguments, MessageList& messages) {
+  if (arguments.size() > 2) {
+    return Status::error(formatText(
+        "Error: Too many arguments\n       option: --scan \"Path of log directory (default:%s)\"\n",
+        kDefaultLogDirectory));
+  }
+  const std::string logDirectory(arguments.size() == 2 ? arguments[1] : kDefaultLogDirectory);
+  if (Status s = checkLength("log directory", logDirectory, kLogDirectoryCapacity); s.failed()) return s;
+  ::umask(002);
+  const FileDescriptor logFolder(::open(logDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!logFolder.valid()) return Status::error(formatText("Error: cannot open folder(%s)\n", logDirectory.c_str()));
+
+  ScanAccount account;
+  if (Status s = ScanAccount::open(logFolder.get(), logDirectory, account); s.failed()) return s;
+  // A journal left by a scan that was killed is settled before anything else.
+  std::string marked;
+  const FileDescriptor eccLogFolder = openFolderAt(logFolder.get(), kEccLogName);
+  if (Status s = account.settle(eccLogFolder.get(), marked); s.failed()) return s;
+  if (!marked.empty()) messages.push_back({Channel::standardOutput, "recorded: " + marked + "\n"});
+
+  std::size_t failures = 0;
+  for (const std::string& name : findEventFolders(logFolder.get())) {
+    if (account.recorded(name)) continue;
+    bool recorded = false;
+    if (Status s = recordOne(logDirectory, name, account, messages, recorded); s.failed()) return s;
+    if (recorded) {
+      messages.push_back({Channel::standardOutput, "recorded: " + name + "\n"});
+    } else {
+      messages.push_back({Channel::standardError, "Error: event not recorded(" + name + ")\n"});
+      ++failures;
+    }
+  }
+  if (failures > 0) return Status::error(formatText("Error: %zu events not recorded\n", failures));
+  return Status::success();
+}
+
+}  // namespace krlog::ecc_record

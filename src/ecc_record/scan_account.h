@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ecc_record/file_descriptor.h"
+#include "ecc_record/status.h"
+
+namespace krlog::ecc_record {
+
+inline constexpr const char* kScanFolderName = "ECCLOG_SCAN";
+
+// The scan's account of the events it has recorded, in ECCLOG_SCAN under the
+// log folder:
+//   lock          held (flock) by the one scan that runs; a second one waits
+//   journal       what is being appended for one event, synced before the
+//                 append (see ScanJournal); gone once the event is settled
+//   recorded/E    an empty file for each event E that has its row
+// An event counts as recorded once its marker exists. A kill at any point
+// leaves either no journal, or one that settle() decides from the CSV file's
+// own bytes: the row went out whole (marked), partly (completed, then
+// marked) or not at all (left for the next record).
+class ScanAccount {
+ public:
+  // Opens (making them when missing, mode 0755) the folders, never through a
+  // link, and takes the lock, waiting for another scan. The folders must
+  // belong to the running user and be writable by nobody else.
+  static Status open(int logFolder, const std::string& logDirectory, ScanAccount& account);
+
+  bool recorded(const std::string& eventName) const;
+
+  // Writes and syncs the journal of an append about to happen.
+  Status noteAppend(std::string_view eventName, std::string_view csvName, std::uint64_t offset,
+                    std::string_view text) const;
+
+  // Decides a journal left by the last append, if any, against the CSV file
+  // in `eccLogFolder`, marks the event when its row is there and removes the
+  // journal. Gives the event it marked, or "" when it marked none.
+  Status settle(int eccLogFolder, std::string& markedEvent) const;
+
+ private:
+  Status mark(const std::string& eventName) const;
+  Status dropJournal() const;
+
+  std::string folderPath_;
+  FileDescriptor folder_;
+  FileDescriptor recordedFolder_;
+  FileDescriptor lock_;
+};
+
+}  // namespace krlog::ecc_record

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The scan's systemd units, as the krlog package ships them, pass
+# systemd-analyze verify: inside a private mount namespace the package's /opt
+# is bound over /opt so that the service's program exists, and its manual
+# pages are where man looks for the units' documentation. The path unit
+# watches the log folder and starts the scan. Skipped (77) when not root.
+#   package_units_test.sh PACKAGE_DIR
+set -uo pipefail
+if [ "$(id -u)" -ne 0 ]; then
+  echo "units test not run: needs root (mount namespaces)"
+  exit 77
+fi
+package=$(echo "$1"/krlog_*.deb)
+root=$(mktemp -d "${TMPDIR:-/tmp}/krlog-units-XXXXXX")
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$package" "$root" || exit 1
+units=$root/lib/systemd/system
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+grep -qx 'PathChanged=/var/opt/orv/kr3/kdm/log' "$units/krlog-ecc-scan.path" || fail "the path unit does not watch the log folder"
+grep -qx 'Unit=krlog-ecc-scan.service' "$units/krlog-ecc-scan.path" || fail "the path unit does not start the scan"
+grep -qx 'Type=oneshot' "$units/krlog-ecc-scan.service" || fail "the service is not a oneshot"
+grep -qx 'ExecStart=/opt/orv/kr3/kdm/bin/krlog_ecc_record --scan' "$units/krlog-ecc-scan.service" ||
+  fail "the service does not run the scan"
+
+unshare -m --propagation private bash -c '
+  mkdir -p /opt && mount --bind "$1/opt" /opt &&
+  MANPATH="$1/usr/share/man" systemd-analyze verify "$1/lib/systemd/system/krlog-ecc-scan.path" \
+    "$1/lib/systemd/system/krlog-ecc-scan.service"
+' _ "$root" || fail "systemd-analyze verify"
+[ "$status" = 0 ] && echo "systemd units ok"
+exit "$status"

@@ -34,11 +34,11 @@ OutputLines describeState(const AnalysisState& state) {
   for (bool flag : state.archive.memberFlags) flags += flag ? '1' : '0';
   lines.push_back(fact("memberFlags " + flags));
   std::string names;
-  for (const std::string& name : state.archive.dumpNames) names += " " + name;
+  for (const std::string& name : state.archive.dumpNames) names.append(" ").append(name);
   lines.push_back(fact("dumpNames" + names));
   std::string bits;
   for (const ErrorBit& bit : state.errorBits.bits) {
-    bits += " " + hex8(bit.address) + ":" + std::to_string(bit.bit);
+    bits.append(" ").append(hex8(bit.address)).append(":").append(std::to_string(bit.bit));
   }
   lines.push_back(fact("errorBits " + std::to_string(state.errorBits.bits.size()) + bits));
   for (const EifRegister& eif : state.errorBits.eifRegisters) {

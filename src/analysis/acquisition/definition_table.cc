@@ -1,7 +1,5 @@
 #include "analysis/acquisition/definition_table.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -32,24 +30,6 @@ bool skipBlanksAndSign(std::string_view& field) {
   }
   field.remove_prefix(position);
   return negative;
-}
-
-
-// Makes room in `table` for the entries of a table file of this size: its
-// printed content is no longer than the sealed file, and a line that yields
-// an entry holds at least nine characters and eight separators. Only a
-// reservation: pages that no entry fills are never touched.
-void reserveForFile(int fd, DefinitionTable& table) {
-  constexpr std::size_t kShortestEntryLine = 17;
-  constexpr std::size_t kLargestReservedFile = std::size_t{256} << 20;
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return;
-  const auto size = std::min(static_cast<std::size_t>(status.st_size), kLargestReservedFile);
-  try {
-    table.reserve(size / kShortestEntryLine, size);
-  } catch (const std::bad_alloc&) {
-    // the table grows as it is read
-  }
 }
 
 }  // namespace
@@ -116,7 +96,6 @@ StageResult<DefinitionTable> loadDefinitions(const std::string& path, const std:
   if (!proof.valid()) return unreadable;
   ReaderPipe reader(readerArguments(path));
   if (!reader) return unreadable;
-  reserveForFile(proof.get(), definitions);
   proof.reset();
 
   readDefinitionTable(reader.get(), definitions);

@@ -18,13 +18,9 @@ struct Pipe {
   UniqueFd write;
 };
 
-// A pipe widened to 1 MiB (best effort): the decompressor and `tar` then
-// hand over a few dozen times per archive rather than once per 64 KiB.
 std::optional<Pipe> makePipe() {
-  constexpr int kPipeSize = 1 << 20;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  static_cast<void>(::fcntl(fds[0], F_SETPIPE_SZ, kPipeSize));
   return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 

@@ -8,17 +8,13 @@ namespace krlog::analysis {
 LinePieceReader::LinePieceReader(std::FILE* stream, std::size_t bufferSize, std::size_t blockSize)
     : stream_(stream),
       pieceLimit_(bufferSize > 1 ? bufferSize - 1 : 1),
-      largestBlock_(blockSize > 0 ? blockSize : 1),
-      block_(std::min(largestBlock_, kDefaultBlockSize)) {}
+      block_(blockSize > 0 ? blockSize : 1) {}
 
 bool LinePieceReader::next(std::string& piece) {
   piece.clear();
   while (piece.size() < pieceLimit_) {
     if (position_ == end_) {
       if (stream_ == nullptr) break;
-      if (end_ == block_.size() && block_.size() < largestBlock_) {
-        block_.resize(std::min(block_.size() * 2, largestBlock_));  // everything in it was taken
-      }
       position_ = 0;
       end_ = std::fread(block_.data(), 1, block_.size(), stream_);
       if (end_ == 0) break;

@@ -14,8 +14,7 @@ namespace krlog::analysis {
 // each piece is a line with its newline, or, for a longer line, the next
 // bufferSize - 1 characters of it. Every piece is parsed as a line of its own.
 // Bytes are taken as they come, NUL bytes included. The stream is read in
-// blocks that start at 64 KiB and double, up to `blockSize`, while the stream
-// fills them: a short stream never costs a large block.
+// blocks of `blockSize` bytes.
 class LinePieceReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 16;
@@ -32,7 +31,6 @@ class LinePieceReader {
  private:
   std::FILE* stream_;
   std::size_t pieceLimit_;
-  std::size_t largestBlock_;
   LargeVector<char> block_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "analysis/platform/child_process.h"
-#include "analysis/platform/huge_page_allocator.h"
 #include "analysis/platform/unique_handles.h"
 
 namespace krlog::analysis {
@@ -17,10 +16,7 @@ std::vector<std::string> readerArguments(std::string_view tablePath);
 
 // The reader program's output, on a read pipe. The program is started without
 // a shell (its arguments are fixed paths and constants) and dies with the
-// analyser. The pipe is widened to 1 MiB (64 KiB by default) and the stream
-// reads it through a 1 MiB buffer: a full-size table would otherwise cross in
-// thousands of hand-overs between the two processes instead of a few dozen.
-// Both are best effort: a pipe or stream that keeps its size is only slower.
+// analyser.
 class ReaderPipe {
  public:
   explicit ReaderPipe(const std::vector<std::string>& arguments);
@@ -31,7 +27,6 @@ class ReaderPipe {
   void close();
 
  private:
-  LargeVector<char> buffer_;  // declared first: the stream using it closes before it goes
   UniqueFile pipe_;
   ChildProcess program_;
 };

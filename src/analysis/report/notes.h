@@ -7,7 +7,7 @@
 #include "analysis/core/error_bit.h"
 #include "analysis/report/report_input.h"
 #include "analysis/report/report_model.h"
-#include "analysis/report/suspect_list.h"
+#include "analysis/report/suspect_unit.h"
 
 namespace krlog::analysis {
 

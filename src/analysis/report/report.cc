@@ -2,7 +2,7 @@
 
 #include "analysis/core/event_titles.h"
 #include "analysis/report/notes.h"
-#include "analysis/report/suspect_resolution.h"
+#include "analysis/report/blame_share.h"
 
 namespace krlog::analysis {
 

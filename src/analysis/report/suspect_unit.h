@@ -8,19 +8,20 @@
 
 namespace krlog::analysis {
 
-// A unit the report shows or speaks of. Only units with a positive percent
-// (in practice the card) get a table row or a card line.
+// A replaceable unit that a fault code points at. The report gives a row or
+// a card line only to a unit with a percent above 0, which is the card.
+// Each text is kept no longer than its column allows.
 struct SuspectUnit {
   int percent = 0;
-  std::string code;      // at most 16 characters
-  std::string unitName;  // at most 28 characters
-  std::string auxText;   // at most 26 characters, never shown
-  std::string busId;     // at most 26 characters
-  std::string serial;    // at most 13 characters
-  std::string noteText;  // at most 300 characters
+  std::string code;      // up to 16 characters
+  std::string unitName;  // up to 28
+  std::string auxText;   // up to 26; the report prints it nowhere
+  std::string busId;     // up to 26
+  std::string serial;    // up to 13
+  std::string noteText;  // up to 300
 };
 
-// In the order of the fault code list.
+// One unit per kept fault code, as the codes stand in their list.
 using SuspectList = LargeVector<SuspectUnit>;
 
 inline constexpr int kCoreCount = 18;

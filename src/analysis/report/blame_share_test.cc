@@ -1,4 +1,4 @@
-#include "analysis/report/suspect_resolution.h"
+#include "analysis/report/blame_share.h"
 
 #include <gtest/gtest.h>
 

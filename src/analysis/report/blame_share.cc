@@ -1,4 +1,4 @@
-#include "analysis/report/suspect_resolution.h"
+#include "analysis/report/blame_share.h"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, 12> kCauseCategories = {
 
 std::string cut(const std::string& text, std::size_t width) { return text.substr(0, width); }
 
-// The core digit of core k: "0" to "9", then "A" to "H".
+// Cores 0-9 are written as one decimal digit, cores 10-17 as the letters A-H.
 char coreDigit(int core) { return static_cast<char>(core < 10 ? '0' + core : 'A' + (core - 10)); }
 
 enum class FlagKind { envErr4, envErr5, envWarn2, envWarn3, eig56, eig57, eia4, eia5 };

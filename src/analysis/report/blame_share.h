@@ -10,7 +10,7 @@
 #include "analysis/report/fru_table.h"
 #include "analysis/report/report_input.h"
 #include "analysis/report/report_model.h"
-#include "analysis/report/suspect_list.h"
+#include "analysis/report/suspect_unit.h"
 
 namespace krlog::analysis {
 
@@ -30,7 +30,7 @@ NoteFlags computeNoteFlags(const SuspectList& suspects);
 // (0x80400910 + core * 0x8000, bit 8).
 EvlParity evlParity(std::span<const ErrorBit> errorBits);
 
-// The two-character ErrorCode of a core: "00" to "11".
+// The ErrorCode an event of core `core` carries: two hexadecimal digits.
 std::string coreCode(int core);
 
 // Decides the share of blame from the event, the notes and the parity bits.

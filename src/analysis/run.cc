@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/definition_table.h"
@@ -57,8 +58,8 @@ StageResult<FaultCodeResult> deriveCodes(const AnalysisState& state, std::option
   return deriveFaultCodes({state.definitions, state.errorBits.bits, state.archive.errorCode}, *index);
 }
 
-// What the report stage reads of the run's state.
-ReportInput reportInput(const AnalysisState& state) {
+// What the report stage reads of the run's state; `rootCauses` must outlive it.
+ReportInput reportInput(const AnalysisState& state, std::span<const RootCause> rootCauses) {
   ReportEvent event;
   event.eventStamp = state.archive.eventStamp;
   event.logNumber = state.request.logNumber;
@@ -73,7 +74,7 @@ ReportInput reportInput(const AnalysisState& state) {
   event.errorBits = state.errorBits.bits;
   event.errorBitsCut = state.errorBits.cut;
   event.eifRegisters = state.errorBits.eifRegisters;
-  return {event, state.faultCodes.faultCodes, state.faultCodes.faultCodeCount, state.cardInfo};
+  return {event, state.faultCodes.faultCodes, state.faultCodes.faultCodeCount, state.cardInfo, rootCauses};
 }
 
 }  // namespace
@@ -137,7 +138,8 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     output.message(fruTable->failure());
     return RunEnd::failed;
   }
-  output.report(buildReport(reportInput(state), fruTable->value()));
+  const std::vector<RootCause> rootCauses = resolveRootCauses(state.definitions, state.faultCodes.rootCauses);
+  output.report(buildReport(reportInput(state, rootCauses), fruTable->value()));
   return RunEnd::completed;
 }
 

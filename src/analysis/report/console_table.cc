@@ -16,10 +16,6 @@ constexpr int kNameWidth = 28;
 constexpr int kSerialWidth = 13;
 constexpr int kBusIdWidth = 26;
 
-// The host server's row names no serial number or bus id.
-constexpr const char* kHostCode = "KH";
-constexpr const char* kHostName = "Other(MB,PCIe-riser,CPU etc)";
-
 // A text cut to `width` characters and filled with blanks to `columns`.
 std::string column(const std::string& text, int width, int columns) {
   std::string out = text.substr(0, static_cast<std::size_t>(width));
@@ -53,8 +49,9 @@ std::string consoleTableRow(const ReportUnit& unit, ShareSplit split) {
 std::string hostRow(ShareSplit split) {
   const std::optional<SplitShares> shares = splitShares(split);
   if (!shares) return "";
-  return std::string(kIndent, ' ') + column(kHostCode, kCodeWidth, kCodeColumns) + percentColumn(shares->host) +
-         kHostName + "\n";
+  // The host server's row names no serial number or bus id.
+  return std::string(kIndent, ' ') + column(std::string(kHostUnitCode), kCodeWidth, kCodeColumns) +
+         percentColumn(shares->host) + std::string(kHostUnitName) + "\n";
 }
 
 std::vector<std::string> consoleTableRows(const SuspectTable& table) {

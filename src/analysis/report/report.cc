@@ -1,6 +1,8 @@
 #include "analysis/report/report.h"
 
 #include "analysis/core/event_titles.h"
+#include "analysis/core/fault_code_list.h"
+#include "analysis/core/log_summary_entry.h"
 #include "analysis/report/notes.h"
 #include "analysis/report/blame_share.h"
 
@@ -14,7 +16,33 @@ ReportHeading headingOf(std::string_view timeText, std::string_view logNumber, s
           std::move(syslogTitle)};
 }
 
+// What the analysis worked on and found, for the forms that show it as data.
+AnalysisFacts analysisFacts(const ReportInput& input) {
+  AnalysisFacts facts;
+  facts.errorBitCount = input.event.errorBits.size();
+  facts.rootCauses.assign(input.rootCauses.begin(), input.rootCauses.end());
+  facts.faultCodes.reserve(input.faultCodeCount);
+  forEachFaultCode(input.faultCodeCount, input.faultCodes,
+                   [&facts](const FaultCodeView& record) { facts.faultCodes.push_back(record.code); });
+  return facts;
+}
+
 }  // namespace
+
+std::vector<RootCause> resolveRootCauses(const DefinitionTable& definitions, std::span<const std::size_t> indices) {
+  std::vector<RootCause> causes;
+  std::size_t previous = definitions.size();
+  for (std::size_t index : indices) {
+    if (index >= definitions.size()) continue;
+    if (index == previous) {
+      ++causes.back().paths;
+    } else {
+      causes.push_back({definitions[index], 1});
+    }
+    previous = index;
+  }
+  return causes;
+}
 
 ReportModel buildReport(const ReportInput& input, const FruTable& table) {
   const ReportEvent& event = input.event;
@@ -35,6 +63,10 @@ ReportModel buildReport(const ReportInput& input, const FruTable& table) {
 
   report.notes = eventNotes(event, suspects, flags, parity);
   if (event.errorBitsCut) report.notices.push_back(NoticeKind::errorBitsCut);
+
+  report.event = {std::string(event.category), std::string(event.errorCode), "", std::string(event.status)};
+  report.card = input.card;
+  report.analysis = analysisFacts(input);
   return report;
 }
 
@@ -48,6 +80,8 @@ ReportModel precedingLogReport(std::string_view summaryTimeText, std::string_vie
   note.text = "Please refer to the preceding log.";
   report.notes.push_back(std::move(note));
   report.notes.push_back({NoteKind::groupEnd});
+  report.event.eventName = eventName;
+  report.event.status = kReferToPrecedingStatus;
   return report;
 }
 

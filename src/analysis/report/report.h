@@ -1,12 +1,22 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "analysis/core/definition_entry.h"
 
 #include "analysis/report/fru_table.h"
 #include "analysis/report/report_input.h"
 #include "analysis/report/report_model.h"
 
 namespace krlog::analysis {
+
+// The definitions of the root causes at `indices`, each run of one index in
+// adjacent places taken once with its length as the count of paths. Indices
+// outside the table are skipped.
+std::vector<RootCause> resolveRootCauses(const DefinitionTable& definitions, std::span<const std::size_t> indices);
 
 // The report stage: resolves the fault codes against the FRU table and
 // builds the analysis result of the event.

@@ -8,6 +8,7 @@
 #include "analysis/core/card_info.h"
 #include "analysis/core/eif_register.h"
 #include "analysis/core/error_bit.h"
+#include "analysis/report/report_model.h"
 
 namespace krlog::analysis {
 
@@ -35,6 +36,9 @@ struct ReportInput {
   std::span<const std::uint8_t> faultCodes;  // the grouped byte list of fault codes
   std::size_t faultCodeCount = 0;
   CardInfo card;
+  // The root causes' definitions, resolved by the caller, with adjacent
+  // repeats of one entry counted as paths.
+  std::span<const RootCause> rootCauses;
 };
 
 }  // namespace krlog::analysis

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "analysis/core/card_info.h"
+#include "analysis/core/definition_entry.h"
 
 namespace krlog::analysis {
 
@@ -13,6 +17,10 @@ namespace krlog::analysis {
 
 // How the blame is shared between the card and the host server.
 enum class ShareSplit { OWN, SPLIT_95_5, SPLIT_90_10, SPLIT_25_75 };
+
+// The host server's row of a split.
+inline constexpr std::string_view kHostUnitCode = "KH";
+inline constexpr std::string_view kHostUnitName = "Other(MB,PCIe-riser,CPU etc)";
 
 // The card's and the host server's percent in a split.
 struct SplitShares {
@@ -109,12 +117,44 @@ enum class NoticeKind {
 // The notice as both output forms show it.
 std::string_view noticeText(NoticeKind kind);
 
+// What the log summary and the archive's name say of the event besides its
+// heading. The console and the system log show none of it but through the title.
+struct ReportEventFacts {
+  std::string category;   // the archive's, e.g. "ERR_CORE"; empty in the short result
+  std::string errorCode;  // the archive's, as its name writes it; empty in the short result
+  std::string eventName;  // the log summary's; set in the short result only
+  std::string status;     // the log summary's, e.g. "ST=0000"
+};
+
+// A root cause the chaining reached: its definition, and how many places of
+// the chaining's result it took in a row (one per path that led down to it).
+// The definition's texts are views of the run's definition table, which
+// outlives the rendering of the report.
+struct RootCause {
+  DefinitionEntry definition;
+  std::size_t paths = 1;
+};
+
+// What the analysis worked on and found, carried as data for the output forms
+// that show it; the console and the system log do not.
+struct AnalysisFacts {
+  std::size_t errorBitCount = 0;   // distinct error bits the dumps set (at most the list's capacity)
+  std::vector<RootCause> rootCauses;  // in the chaining's order
+  // The fault codes in list order; views of the run's fault code list, which
+  // outlives the rendering of the report.
+  std::vector<std::string_view> faultCodes;
+};
+
 struct ReportModel {
   ReportHeading heading;
   // None in the short result of an event that an earlier log tells.
   std::optional<SuspectTable> table;
   std::vector<ReportNote> notes;
   std::vector<NoticeKind> notices;
+
+  ReportEventFacts event;
+  std::optional<CardInfo> card;          // as INFO.txt gives it, uncut; none in the short result
+  std::optional<AnalysisFacts> analysis;  // none in the short result
 };
 
 }  // namespace krlog::analysis

@@ -73,6 +73,50 @@ TEST_F(BuildReportTest, ReadsOnlyTheCountedCodes) {
   EXPECT_TRUE(report.table->units.empty());
 }
 
+// The facts only the data forms show: the event's fields, the card as
+// INFO.txt gives it (the table's row cuts the name), the count of error bits,
+// the root causes as given and every counted fault code, those the FRU table
+// drops among them.
+TEST_F(BuildReportTest, CarriesTheFactsOfTheAnalysisAsData) {
+  input.card.boardName = std::string(40, 'N');
+  const ErrorBitList bits = {{0x80418908, 5}, {0x80530C80, 4}};
+  input.event.errorBits = bits;
+  const std::vector<RootCause> causes = {{{"EIA30A", 5, 0x80418900, 0, 0x80418908, 5, "leaf A"}, 2}};
+  input.rootCauses = causes;
+
+  const ReportModel report = buildReport(input, table);
+  EXPECT_EQ(report.event.category, "ERR_CORE");
+  EXPECT_EQ(report.event.errorCode, "03");
+  EXPECT_EQ(report.event.status, "ST=0000");
+  EXPECT_EQ(report.event.eventName, "");
+  ASSERT_TRUE(report.card.has_value());
+  EXPECT_EQ(report.card->boardName, std::string(40, 'N'));
+  EXPECT_EQ(report.table->units.at(0).name, std::string(28, 'N'));
+  ASSERT_TRUE(report.analysis.has_value());
+  EXPECT_EQ(report.analysis->errorBitCount, 2u);
+  ASSERT_EQ(report.analysis->rootCauses.size(), 1u);
+  EXPECT_EQ(report.analysis->rootCauses[0].definition.bitName, "EIA30A");
+  EXPECT_EQ(report.analysis->rootCauses[0].paths, 2u);
+  EXPECT_EQ(report.analysis->faultCodes, (std::vector<std::string_view>{"V3SP01Z2", "UNKNOWN", "fruKR"}));
+
+  input.faultCodeCount = 2;
+  EXPECT_EQ(buildReport(input, table).analysis->faultCodes, (std::vector<std::string_view>{"V3SP01Z2", "UNKNOWN"}));
+}
+
+TEST(ResolveRootCauses, OneCausePerRunOfAnIndexAndNoneOutsideTheTable) {
+  const DefinitionTable definitions = {{"A", 1, 0, 0, 0x10, 1, "a"}, {"B", 2, 0, 0, 0x20, 2, "b"}};
+  const std::size_t indices[] = {1, 1, 1, 0, 7, 0, 1};
+  const std::vector<RootCause> causes = resolveRootCauses(definitions, indices);
+  ASSERT_EQ(causes.size(), 3u);
+  EXPECT_EQ(causes[0].definition.bitName, "B");
+  EXPECT_EQ(causes[0].paths, 3u);
+  EXPECT_EQ(causes[1].definition.bitName, "A");
+  EXPECT_EQ(causes[1].paths, 2u);  // the index outside the table breaks no run
+  EXPECT_EQ(causes[2].definition.bitName, "B");
+  EXPECT_EQ(causes[2].paths, 1u);
+  EXPECT_TRUE(resolveRootCauses(definitions, {}).empty());
+}
+
 TEST(PrecedingLogReport, HeadingFromTheSummaryLineAndOneNoteWithoutTable) {
   const ReportModel report = precedingLogReport("261215,23:59:01", "00041", "2", "error_core(0a)");
   EXPECT_EQ(report.heading.timeText, "261215,23:59:01");

@@ -102,7 +102,7 @@ BENCHMARK(BM_FruTextFloor)->Unit(benchmark::kMillisecond);
 // flags, the share and the notes, and the console renderer's lines.
 void BM_ReportStage(benchmark::State& run) {
   const Fixture& f = fixture();
-  const ConsoleRenderer renderer;
+  ConsoleRenderer renderer;
   for (auto _ : run) {
     const FruTable table = parseFruText(f.fruText);
     benchmark::DoNotOptimize(renderer.report(buildReport(f.input, table)));

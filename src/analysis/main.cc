@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "analysis/core/run_message.h"
 #include "analysis/platform/large_page_heap.h"
 #include "analysis/platform/termination_signals.h"
+#include "analysis/report/json_renderer.h"
 #include "analysis/report/renderer.h"
 #include "analysis/run.h"
 #include "common/programs.h"
@@ -47,7 +49,7 @@ bool systemLogAvailable(const char* path) {
 // output took everything.
 class ProcessOutput : public krlog::analysis::RunOutput {
  public:
-  explicit ProcessOutput(const Renderer& renderer) : renderer_(renderer) {}
+  explicit ProcessOutput(Renderer& renderer) : renderer_(renderer) {}
 
   void message(const krlog::analysis::RunMessage& message) override { lines(renderer_.message(message)); }
   void report(const krlog::analysis::ReportModel& report) override { lines(renderer_.report(report)); }
@@ -82,6 +84,9 @@ class ProcessOutput : public krlog::analysis::RunOutput {
 
   void closeSystemLog() { closelog(); }
 
+  // The renderer's last lines, for a run that ends with `exitStatus`.
+  void finish(int exitStatus) { lines(renderer_.finish(exitStatus)); }
+
   // A standard stream the analyser was started without is held open on
   // /dev/null, so that no file or pipe of the run takes its number; what was
   // meant for a missing standard output is lost.
@@ -103,12 +108,22 @@ class ProcessOutput : public krlog::analysis::RunOutput {
   }
 
  private:
-  const Renderer& renderer_;
+  Renderer& renderer_;
   bool outputLost_ = false;
   bool stdoutOpen_ = true;
 };
 
 constexpr std::size_t kOutputBufferSize = std::size_t{1} << 16;
+
+// Takes every "--json" and "-j" out of `arguments`, wherever they stand, so
+// that the rest is checked as it always was; true when there was one.
+bool takeJsonOption(std::vector<std::string>& arguments) {
+  const auto kept = std::remove_if(arguments.begin(), arguments.end(),
+                                   [](const std::string& argument) { return argument == "--json" || argument == "-j"; });
+  const bool found = kept != arguments.end();
+  arguments.erase(kept, arguments.end());
+  return found;
+}
 
 bool stateDumpRequested() {
 #ifdef KRLOG_STATE_DUMP
@@ -123,12 +138,16 @@ bool stateDumpRequested() {
 int main(int argc, char** argv) {
   if (const auto answered = krlog::answerInformationRequest(krlog::kAnalysisProgram, argc, argv)) return *answered;
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const bool toJson = takeJsonOption(arguments);
   // "-syslog" in second place chooses the system log, whatever else the
-  // command line holds.
-  const bool toSystemLog = arguments.size() >= 2 && arguments[1] == krlog::analysis::kSyslogArgument;
-  const krlog::analysis::ConsoleRenderer console;
-  const krlog::analysis::SyslogRenderer systemLog;
-  ProcessOutput output(toSystemLog ? static_cast<const Renderer&>(systemLog) : console);
+  // command line holds, unless a JSON document is asked for.
+  const bool toSystemLog = !toJson && arguments.size() >= 2 && arguments[1] == krlog::analysis::kSyslogArgument;
+  krlog::analysis::ConsoleRenderer console;
+  krlog::analysis::SyslogRenderer systemLog;
+  krlog::analysis::JsonRenderer json;
+  ProcessOutput output(toJson        ? static_cast<Renderer&>(json)
+                       : toSystemLog ? static_cast<Renderer&>(systemLog)
+                                     : console);
   output.holdStandardStreams();
   krlog::analysis::endRunCleanlyOnTerminationSignals();
   // A reader that has gone shows as a failed write, not as a silent death.
@@ -140,12 +159,22 @@ int main(int argc, char** argv) {
   // itself by the device, 4 KiB for a pipe) and outlive the flush at exit.
   static char outputBuffer[kOutputBufferSize];
   if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  // A JSON document and the system log exclude each other: the command line
+  // is refused before anything is read.
+  if (toJson && std::find(arguments.begin(), arguments.end(), krlog::analysis::kSyslogArgument) != arguments.end()) {
+    output.message({krlog::analysis::MessageKind::wrongArguments, "", ""});
+    output.finish(1);
+    output.finishStandardOutput();
+    return 1;
+  }
   if (toSystemLog && !output.openSystemLog()) return 1;
   const krlog::analysis::RunEnd end = krlog::analysis::runAnalysis(arguments, output, {stateDumpRequested()});
   if (toSystemLog) output.closeSystemLog();
+  const int exitStatus = end == krlog::analysis::RunEnd::completed ? 0 : 1;
+  output.finish(exitStatus);
   if (!output.finishStandardOutput()) {
     std::fputs("Error : cannot write the result to standard output\n", stderr);
     return 1;
   }
-  return end == krlog::analysis::RunEnd::completed ? 0 : 1;
+  return exitStatus;
 }

@@ -7,11 +7,14 @@ namespace krlog {
 const ProgramInfo kAnalysisProgram{
     "krlog_analysis",
     "usage: krlog_analysis LOG_NUMBER [LOG_DIRECTORY | -syslog]\n"
+    "       krlog_analysis LOG_NUMBER [LOG_DIRECTORY] --json\n"
     "Analyses one logged event of a KR card: error bits, fault codes, the unit to replace, notes.\n"
     "  LOG_NUMBER     the event's log number in the log summary (12 or 00012)\n"
     "  LOG_DIRECTORY  read LOG_DIRECTORY/log_summary and the event's archive there instead of\n"
     "                 /var/opt/orv/kr3/kdm/log\n"
     "  -syslog        send the result to the system log (facility daemon, priority notice)\n"
+    "  -j, --json     write the result, or the error, as one JSON document on standard output\n"
+    "                 (anywhere on the command line; not with -syslog)\n"
     "  -h, --help     show this text and exit\n"
     "  --version      show the program's version and exit\n",
     true};

@@ -76,7 +76,9 @@ void printNote(OutputLines& out, const ReportNote& note) {
 
 }  // namespace
 
-OutputLines ConsoleRenderer::message(const RunMessage& message) const {
+OutputLines Renderer::finish(int) { return {}; }
+
+OutputLines ConsoleRenderer::message(const RunMessage& message) {
   OutputLines lines;
   bool first = true;
   for (std::string_view text : messageText(message.kind).lines) {
@@ -96,7 +98,7 @@ OutputLines consoleNoteLines(std::span<const ReportNote> notes) {
   return out;
 }
 
-OutputLines ConsoleRenderer::report(const ReportModel& report) const {
+OutputLines ConsoleRenderer::report(const ReportModel& report) {
   OutputLines out = headingLines(report.heading);
   if (report.table) {
     for (std::string& line : consoleTableHead()) printLine(out, std::move(line));

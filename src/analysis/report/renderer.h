@@ -11,26 +11,29 @@
 namespace krlog::analysis {
 
 // Turns a run's data into the lines of one output form. Each form has its own
-// renderer; the stages never know which one writes their results.
+// renderer; the stages never know which one writes their results. A form may
+// gather what it is given and write it only when the run ends.
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  virtual OutputLines message(const RunMessage& message) const = 0;
-  virtual OutputLines report(const ReportModel& report) const = 0;
+  virtual OutputLines message(const RunMessage& message) = 0;
+  virtual OutputLines report(const ReportModel& report) = 0;
+  // The last lines of a run that ends with `exitStatus`.
+  virtual OutputLines finish(int exitStatus);
 };
 
 // Results on standard output, messages on standard error.
 class ConsoleRenderer : public Renderer {
  public:
-  OutputLines message(const RunMessage& message) const override;
-  OutputLines report(const ReportModel& report) const override;
+  OutputLines message(const RunMessage& message) override;
+  OutputLines report(const ReportModel& report) override;
 };
 
 // Results and messages to the system log, each filed under the log number.
 class SyslogRenderer : public Renderer {
  public:
-  OutputLines message(const RunMessage& message) const override;
-  OutputLines report(const ReportModel& report) const override;
+  OutputLines message(const RunMessage& message) override;
+  OutputLines report(const ReportModel& report) override;
 };
 
 // The notes of a result as the console shows them below "    Note:": a

@@ -34,7 +34,7 @@ void appendNoteTexts(std::vector<std::string>& texts, const ReportNote& note) {
 
 }  // namespace
 
-OutputLines SyslogRenderer::message(const RunMessage& message) const {
+OutputLines SyslogRenderer::message(const RunMessage& message) {
   const MessageText& text = messageText(message.kind);
   if (text.alwaysStandardError) return ConsoleRenderer().message(message);
   OutputLines lines;
@@ -54,7 +54,7 @@ std::vector<std::string> syslogNoteTexts(std::span<const ReportNote> notes) {
   return texts;
 }
 
-OutputLines SyslogRenderer::report(const ReportModel& report) const {
+OutputLines SyslogRenderer::report(const ReportModel& report) {
   const ReportHeading& heading = report.heading;
   OutputLines out;
   const auto send = [&out, &heading](std::string_view text) {

@@ -6,51 +6,24 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/testbench/process.h"
-#include "tests/testbench/testbench.h"
+#include "tests/sample_installation.h"
 
 namespace krlog::testbench {
 namespace {
 
-const std::filesystem::path kSourceDir = KRLOG_SOURCE_DIR;
 const std::filesystem::path kGoldenDir = kSourceDir / "tests" / "report_golden";
-
-std::string readText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) result.push_back(line);
   return result;
-}
-
-// One staged sample installation shared by the tests of this file.
-const Stage& sampleStage() {
-  static const std::unique_ptr<Stage> stage = [] {
-    auto staged = std::make_unique<Stage>();
-    for (const char* table : {kDefinitionTablePath, kFruTablePath}) {
-      const std::string name = std::filesystem::path(table).filename();
-      staged->writeSealedTable(table, readText(kSourceDir / "samples" / "tables" / name));
-    }
-    staged->makeDirectory(kLogDirectory);
-    detail::runOnHost({"/bin/bash", (kSourceDir / "samples" / "make_sample_logs.sh").string(),
-                       staged->hostPath(kLogDirectory).string()});
-    return staged;
-  }();
-  return *stage;
 }
 
 // The sample log numbers, and whether the event's expected system-log

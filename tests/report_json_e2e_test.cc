@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -76,15 +75,17 @@ struct ConsoleResult {
 ConsoleResult parseConsole(const std::string& out) {
   ConsoleResult result;
   const std::vector<std::string> all = lines(out);
-  std::smatch heading;
-  if (all.empty() || !std::regex_match(all[0], heading, std::regex(R"( *(\S+) +(\S+)  KR(\S*) (.*))"))) {
+  // "time  log number  KR<card> <title>"
+  std::istringstream heading(all.empty() ? "" : all[0]);
+  std::string card, title;
+  heading >> result.time >> result.logNumber >> card;
+  std::getline(heading, title);
+  if (!card.starts_with("KR") || !title.starts_with(" ")) {
     ADD_FAILURE() << "no heading in:\n" << out;
     return result;
   }
-  result.time = heading[1];
-  result.logNumber = heading[2];
-  result.cardNumber = heading[3];
-  result.title = heading[4];
+  result.cardNumber = card.substr(2);
+  result.title = title.substr(1);
   std::size_t i = 1;
   while (i < all.size() && all[i] != std::string(80, '-') && all[i] != "    Note:") ++i;
   if (i < all.size() && all[i] != "    Note:") {

@@ -17,6 +17,8 @@ class RunOutput {
   virtual ~RunOutput() = default;
   // A failure that ends the run, or a notice.
   virtual void message(const RunMessage& message) = 0;
+  // The model views the run's tables (root causes, fault codes): render it
+  // during the call, keep no part of it.
   virtual void report(const ReportModel& report) = 0;
   // Lines written as they are (the account of the state in test runs).
   virtual void lines(const OutputLines& lines) = 0;

@@ -18,6 +18,7 @@
 
 #include "analysis/core/error_bit.h"
 #include "analysis/report/fru_table.h"
+#include "analysis/report/json_renderer.h"
 #include "analysis/report/renderer.h"
 #include "analysis/report/report.h"
 
@@ -109,6 +110,19 @@ void BM_ReportStage(benchmark::State& run) {
   }
 }
 BENCHMARK(BM_ReportStage)->Unit(benchmark::kMillisecond);
+
+// The same stage with the JSON document of --json in place of the console's
+// lines.
+void BM_ReportStageJson(benchmark::State& run) {
+  const Fixture& f = fixture();
+  for (auto _ : run) {
+    const FruTable table = parseFruText(f.fruText);
+    JsonRenderer renderer;
+    renderer.report(buildReport(f.input, table));
+    benchmark::DoNotOptimize(renderer.finish(0));
+  }
+}
+BENCHMARK(BM_ReportStageJson)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace krlog::analysis

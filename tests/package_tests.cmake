@@ -43,6 +43,11 @@ add_test(NAME package_systemd_units
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_units_test.sh ${krlog_package_dir})
 set_tests_properties(package_systemd_units PROPERTIES FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77)
 
+# The viewer's metrics timer and service pass systemd-analyze verify.
+add_test(NAME package_metrics_units
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_metrics_units_test.sh ${krlog_package_dir})
+set_tests_properties(package_metrics_units PROPERTIES FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77)
+
 # The programs run from the extracted packages inside the test bench.
 add_executable(package_e2e_test package_e2e_test.cc)
 target_link_libraries(package_e2e_test PRIVATE krlog_testbench GTest::gtest GTest::gtest_main)

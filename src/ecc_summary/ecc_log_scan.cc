@@ -164,16 +164,15 @@ std::optional<int> cardNumberOf(std::string_view cardName) {
 std::optional<std::string> scanRecorderLogsOnce(const std::string& directory, const FaultType& faultType,
                                                 const std::vector<int>& cards, FleetTally& fleet) {
   std::vector<MergeHead> heads = openRecorderLogs(directory, faultType, std::nullopt);
-  std::array<bool, kCardCount> open{};
-  std::size_t stillOpen = cards.size();
-  for (int card : cards) open[static_cast<std::size_t>(card)] = true;
+  std::array<bool, kCardCount> fedHere{};
+  for (int card : cards) fedHere[static_cast<std::size_t>(card)] = true;
+  // Every log is read to its start, also once every card's chip has changed
+  // (a closed tally takes no more rows), so that a row out of DATE order
+  // anywhere is seen.
   countMerged(heads, [&](const MergeHead& h) {
     const std::optional<int> card = cardNumberOf(h.cardName);
-    if (card && open[static_cast<std::size_t>(*card)] && !fleet.at(*card, faultType).count(h.head)) {
-      open[static_cast<std::size_t>(*card)] = false;
-      --stillOpen;
-    }
-    return stillOpen > 0;
+    if (card && fedHere[static_cast<std::size_t>(*card)]) fleet.at(*card, faultType).count(h.head);
+    return true;
   });
   if (auto failure = readFailure(heads)) return failure;
   const bool mergedOutOfOrder =

@@ -73,8 +73,8 @@ class ViewerOutputs : public ::testing::Test {
   void recordSampleEvent() {
     const std::filesystem::path logs = stage_.hostPath(kLogDirectory);
     detail::runOnHost({"/bin/bash", std::string(KRLOG_SOURCE_DIR) + "/samples/make_sample_logs.sh", logs.string()});
-    detail::runOnHost({"/usr/bin/tar", "-xjf", (logs / "KR1_261207101010_00061_CRCT_MCU_52.tbz2").string(), "-C",
-                       logs.string()});
+    detail::runOnHost(
+        {"/usr/bin/tar", "-xjf", (logs / "KR1_261207101010_00061_CRCT_MCU_52.tbz2").string(), "-C", logs.string()});
     stage_.writeFile("/etc/group", "root:x:0:\nkradmin:x:4242:\n");
     const RunResult r = run(stage_, {kRecorderPath, "--scan"});
     ASSERT_EQ(r.status, 0) << r;
@@ -130,8 +130,9 @@ TEST_F(ViewerOutputs, EveryOptionOnTheSampleInstallation) {
   ASSERT_EQ(r.status, 0) << r;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
-  const std::string labels = "{address='00012A40',block='10',card='1',chip='C3X0004567',fault_type='MCU',"
-                             "position='07',syndrome='005C',unit='MCU2'}";
+  const std::string labels =
+      "{address='00012A40',block='10',card='1',chip='C3X0004567',fault_type='MCU',"
+      "position='07',syndrome='005C',unit='MCU2'}";
   const std::vector<std::string> samples = parsedMetrics();
   ASSERT_EQ(samples.size(), 6u) << ::testing::PrintToString(samples);
   EXPECT_EQ(samples[0], "family krlog_ecc_errors counter");

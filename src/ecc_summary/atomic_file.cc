@@ -40,7 +40,8 @@ bool writeAll(int fd, std::string_view content) {
 // The temporary file, removed when it goes unless it was renamed.
 class TemporaryFile {
  public:
-  TemporaryFile(int folder, std::string name, UniqueFd fd) : folder_(folder), name_(std::move(name)), fd_(std::move(fd)) {}
+  TemporaryFile(int folder, std::string name, UniqueFd fd)
+      : folder_(folder), name_(std::move(name)), fd_(std::move(fd)) {}
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {

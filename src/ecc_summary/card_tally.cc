@@ -27,7 +27,8 @@ bool CardTally::count(const EccRowView& row) {
   }
   auto found = locations_.find(row.location);
   if (found == locations_.end()) {
-    found = locations_.emplace(std::string(row.location), LocationTally{locations_.size(), std::string(row.date)}).first;
+    found =
+        locations_.emplace(std::string(row.location), LocationTally{locations_.size(), std::string(row.date)}).first;
   }
   LocationTally& location = found->second;
   ++location.errorCount;

@@ -15,8 +15,9 @@ constexpr std::string_view kHeading =
 
 void appendLine(std::string& out, int card, const FaultType& faultType, const CardTally& tally) {
   char numbers[96];
-  std::snprintf(numbers, sizeof numbers, " KR%-2d %-7.*s %11lld %9zu ", card, static_cast<int>(faultType.titleTag.size()),
-                faultType.titleTag.data(), static_cast<long long>(tally.totalErrors()), tally.locationCount());
+  std::snprintf(numbers, sizeof numbers, " KR%-2d %-7.*s %11lld %9zu ", card,
+                static_cast<int>(faultType.titleTag.size()), faultType.titleTag.data(),
+                static_cast<long long>(tally.totalErrors()), tally.locationCount());
   out += numbers;
   appendTableDate(out, tally.latestDate());
   const auto [location, counts] = tally.busiestLocation();

@@ -27,8 +27,7 @@ std::optional<std::int64_t> logDateSeconds(std::string_view date) {
   const int hour = twoDigits(date, 6);
   const int minute = twoDigits(date, 8);
   const int second = twoDigits(date, 10);
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
-      second > 59) {
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59) {
     return std::nullopt;
   }
   std::tm local{};

@@ -22,9 +22,9 @@ json entryObject(std::size_t number, const SummaryEntry& entry) {
   json object = locationObject(row.unit, row.blk, row.pos, row.adr, row.synd);
   object["number"] = number;
   object["count"] = {{"error", entry.errorCount}, {"overflow", entry.overflowSum}, {"mask", entry.maskSum}};
-  object["latest"] = {{"date", row.date}, {"log_number", row.logNo}, {"cpuid", row.cpuid}, {"etc", row.etc},
-                      {"data0", row.data0}, {"data1", row.data1}, {"ecc", row.ecc}, {"ovf", row.ovf},
-                      {"mask", row.mask}};
+  object["latest"] = {{"date", row.date}, {"log_number", row.logNo}, {"cpuid", row.cpuid},
+                      {"etc", row.etc},   {"data0", row.data0},      {"data1", row.data1},
+                      {"ecc", row.ecc},   {"ovf", row.ovf},          {"mask", row.mask}};
   return object;
 }
 

@@ -12,8 +12,8 @@
 namespace krlog::ecc_summary {
 namespace {
 
-using nlohmann::json;
 using fixture::RowSpec;
+using nlohmann::json;
 
 const FaultType& llc = *findFaultType(2);
 

@@ -45,7 +45,8 @@ std::variant<ViewerCommand, ArgumentFailure> parseCommandLine(const std::vector<
 
   const std::string_view option = metrics ? kMetricsOption : "--all";
   if (all && metrics) return refuse("Error: --all and --prometheus cannot be given together.\n");
-  if (metrics && command.json) return refuse("Error: --json does not apply to --prometheus, which writes its own format.\n");
+  if (metrics && command.json)
+    return refuse("Error: --json does not apply to --prometheus, which writes its own format.\n");
   if (rest.size() > 1) {
     return refuse("Error: " + std::string(option) +
                   " covers every card and fault type: give at most a directory, no CARD or TYPE.\n");

@@ -18,10 +18,10 @@ enum class ViewerMode {
 // What the whole command line asks for.
 struct ViewerCommand {
   ViewerMode mode = ViewerMode::oneLog;
-  bool json = false;               // --json or -j: the same figures as JSON
-  SummaryArguments oneLog;         // the card, type and directory of oneLog
-  std::string directory;           // the directory of allLogs and metrics
-  std::string metricsFile;         // the file that metrics replaces
+  bool json = false;        // --json or -j: the same figures as JSON
+  SummaryArguments oneLog;  // the card, type and directory of oneLog
+  std::string directory;    // the directory of allLogs and metrics
+  std::string metricsFile;  // the file that metrics replaces
 };
 
 // Takes the options out wherever they stand (--json and -j; --all;

@@ -56,18 +56,25 @@ class LogRows {
 
 // One log being merged and its newest row not yet counted.
 struct MergeHead {
-  explicit MergeHead(std::unique_ptr<LogRows> logRows) : rows(std::move(logRows)) {}
+  MergeHead(std::unique_ptr<LogRows> logRows, bool checkOrder) : rows(std::move(logRows)), watchOrder(checkOrder) {}
 
   std::unique_ptr<LogRows> rows;
   EccRowView head;
   std::string_view cardName;
   bool hasHead = false;
-  // Set once a row turns out newer than the row after it in the file.
+  // With watchOrder, set once a row turns out newer than the row after it
+  // in the file. Only the pass over all cards needs it; a card's own scan
+  // skips the copy it takes.
+  bool watchOrder = false;
   bool outOfOrder = false;
 
   void advance() {
-    // The DATE of the row handed out before stays readable until the reader
-    // moves on, so it is copied first.
+    if (!watchOrder) {
+      hasHead = rows->next(head, cardName);
+      return;
+    }
+    // The DATE of the row handed out before lies in the reader's buffer,
+    // which the next row may overwrite.
     previousDate_.assign(head.date.data(), hasHead ? head.date.size() : 0);
     const bool hadHead = hasHead;
     hasHead = rows->next(head, cardName);
@@ -103,14 +110,15 @@ std::optional<std::string> readFailure(const std::vector<MergeHead>& heads) {
 // The recorder's logs of the fault type, opened; given a card name, handing
 // out only that card's rows. A log that cannot be opened is left out.
 std::vector<MergeHead> openRecorderLogs(const std::string& directory, const FaultType& faultType,
-                                        const std::optional<std::string>& onlyCard) {
+                                        const std::optional<std::string>& onlyCard, bool watchOrder) {
   std::vector<MergeHead> heads;
   std::optional<BackwardLineReader> reader;
   for (const std::string& name : findRecorderLogs(directory, faultType)) {
     std::string path = directory + "/" + name;
     if (BackwardLineReader::open(path, reader) != OpenStatus::opened) continue;
-    heads.emplace_back(std::make_unique<LogRows>(std::move(path), std::move(*reader), LogRows::Layout::recorder,
-                                                 onlyCard));
+    heads.emplace_back(
+        std::make_unique<LogRows>(std::move(path), std::move(*reader), LogRows::Layout::recorder, onlyCard),
+        watchOrder);
   }
   return heads;
 }
@@ -139,9 +147,10 @@ std::optional<std::string> scanCard(const std::string& directory, int card, cons
   std::vector<MergeHead> heads;
   if (source.ownLog == OpenStatus::opened) {
     heads.emplace_back(std::make_unique<LogRows>(viewerLogPath(directory, card, faultType), std::move(*source.reader),
-                                                 LogRows::Layout::viewer, std::nullopt));
+                                                 LogRows::Layout::viewer, std::nullopt),
+                       false);
   } else if (source.ownLog == OpenStatus::missing) {
-    heads = openRecorderLogs(directory, faultType, cardNameOf(card));
+    heads = openRecorderLogs(directory, faultType, cardNameOf(card), false);
   }
   countMerged(heads, [&](const MergeHead& h) { return count(h.head); });
   return readFailure(heads);
@@ -163,7 +172,7 @@ std::optional<int> cardNumberOf(std::string_view cardName) {
 // those of the table.
 std::optional<std::string> scanRecorderLogsOnce(const std::string& directory, const FaultType& faultType,
                                                 const std::vector<int>& cards, FleetTally& fleet) {
-  std::vector<MergeHead> heads = openRecorderLogs(directory, faultType, std::nullopt);
+  std::vector<MergeHead> heads = openRecorderLogs(directory, faultType, std::nullopt, true);
   std::array<bool, kCardCount> fedHere{};
   for (int card : cards) fedHere[static_cast<std::size_t>(card)] = true;
   // Every log is read to its start, also once every card's chip has changed

@@ -38,6 +38,13 @@ for family in text_string_to_metric_families(text):
         print("%s{%s} %r" % (s.name, labels, s.value))
 )";
 
+// Checks a JSON document on standard input against the schema file named by
+// the first argument.
+constexpr const char* kValidateJson = R"(
+import json, sys, jsonschema
+jsonschema.validate(json.load(sys.stdin), json.load(open(sys.argv[1])))
+)";
+
 // A recorder's row for card `card` at `location` (UNIT,BLK,POS,ADR,SYND).
 std::string recorderRow(const std::string& date, const std::string& card, const std::string& cpuid,
                         const std::string& location, int mask) {
@@ -67,6 +74,13 @@ class ViewerOutputs : public ::testing::Test {
       lines.push_back(r.out.substr(start, end - start));
     }
     return lines;
+  }
+
+  // Checks the output against the documented schema of its form.
+  void expectMatchesSchema(const std::string& document, const std::string& schema) {
+    const std::string path = std::string(KRLOG_SOURCE_DIR) + "/docs/schemas/" + schema;
+    const RunResult r = run(stage_, {"/usr/bin/python3", "-c", kValidateJson, path}, {.input = document});
+    EXPECT_EQ(r.status, 0) << schema << "\n" << r;
   }
 
   // The sample event 61 (card KR1, MCU2), unpacked and recorded by the scan.
@@ -108,6 +122,7 @@ TEST_F(ViewerOutputs, EveryOptionOnTheSampleInstallation) {
                               "etc": "00000000", "data0": "0000000000000000", "data1": "0123456789ABCDEF",
                               "ecc": "0000", "ovf": 0, "mask": 3}}]})"))
         << r;
+    expectMatchesSchema(r.out, "krlog_ecc_summary.schema.json");
   }
 
   r = view({"--all", kEccLog});
@@ -124,6 +139,7 @@ TEST_F(ViewerOutputs, EveryOptionOnTheSampleInstallation) {
      "latest_date": "261207101010",
      "most_errors": {"unit": "MCU2", "block": "10", "position": "07", "address": "00012A40", "syndrome": "005C",
                      "error_count": 1}}]})"));
+  expectMatchesSchema(r.out, "krlog_ecc_summary_all.schema.json");
 
   // The host's local time is Tokyo's: 10:10:10 there is 01:10:10 UTC.
   r = view({"--prometheus", kMetricsFile, kEccLog}, "Asia/Tokyo");
@@ -171,6 +187,9 @@ TEST_F(ViewerOutputs, HostileTextsComeBackThroughTheParser) {
   EXPECT_NE(all.out.find(" KR2  LLC               2         1 261216_080423"), std::string::npos) << all;
   const RunResult table = view({"2", "2", kEccLog});
   EXPECT_NE(table.out.find(" ERROR COUNT       =        2\n"), std::string::npos) << table;
+  // The JSON of both keeps to its schema, bytes that are not UTF-8 replaced.
+  expectMatchesSchema(view({"2", "2", kEccLog, "--json"}).out, "krlog_ecc_summary.schema.json");
+  expectMatchesSchema(view({"--all", kEccLog, "--json"}).out, "krlog_ecc_summary_all.schema.json");
 }
 
 TEST_F(ViewerOutputs, TheMetricsFileIsReplacedWholeAndNeverWrittenThrough) {

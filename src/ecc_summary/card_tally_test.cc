@@ -20,8 +20,8 @@ RowSpec at(const std::string& adr, const std::string& date, const std::string& c
 // Feeds the rows newest first, as a scan does, into a tally and into the
 // table's summary alike; stops where the table's count stops.
 void countBoth(const std::vector<RowSpec>& newestFirst, CardTally& tally, Summary& summary) {
-  for (const RowSpec& spec : newestFirst) {
-    const std::string line = fixture::viewerLine(spec);
+  for (const RowSpec& fields : newestFirst) {
+    const std::string line = fixture::viewerLine(fields);
     const EccRowView row = fixture::parsedRow(line);
     const bool tableGoesOn = countRow(summary, row);
     EXPECT_EQ(tally.count(row), tableGoesOn) << line;
@@ -61,8 +61,8 @@ TEST(CardTally, AnotherChipClosesTheCountForGood) {
   const std::vector<RowSpec> rows = {at("000001", "240103000000"), at("000002", "240102000000"),
                                      at("000003", "240101000000", "OLDCHIP"), at("000004", "231231000000")};
   CardTally tally;
-  for (const RowSpec& spec : rows) {
-    const std::string line = fixture::viewerLine(spec);
+  for (const RowSpec& fields : rows) {
+    const std::string line = fixture::viewerLine(fields);
     tally.count(fixture::parsedRow(line));
   }
   EXPECT_EQ(tally.totalErrors(), 2);
@@ -77,8 +77,8 @@ TEST(CardTally, BusiestLocationPrefersTheNewestOfEqualCounts) {
                                      at("00000C", "240101000000")};
   CardTally tally;
   EXPECT_EQ(tally.busiestLocation().second, nullptr);
-  for (const RowSpec& spec : rows) {
-    const std::string line = fixture::viewerLine(spec);
+  for (const RowSpec& fields : rows) {
+    const std::string line = fixture::viewerLine(fields);
     tally.count(fixture::parsedRow(line));
   }
   const auto [location, counts] = tally.busiestLocation();

@@ -64,8 +64,8 @@ class FormatMetrics : public ::testing::Test {
 
   // Counts the rows, given newest first, for the card and fault type.
   void count(int card, int faultType, const std::vector<RowSpec>& newestFirst) {
-    for (const RowSpec& spec : newestFirst) {
-      const std::string line = fixture::viewerLine(spec);
+    for (const RowSpec& fields : newestFirst) {
+      const std::string line = fixture::viewerLine(fields);
       fleet_.at(card, *findFaultType(faultType)).count(fixture::parsedRow(line));
     }
   }

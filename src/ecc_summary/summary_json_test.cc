@@ -19,8 +19,8 @@ const FaultType& llc = *findFaultType(2);
 
 template <class Count>
 void countNewestFirst(const std::vector<RowSpec>& rows, Count count) {
-  for (const RowSpec& spec : rows) {
-    const std::string line = fixture::viewerLine(spec);
+  for (const RowSpec& fields : rows) {
+    const std::string line = fixture::viewerLine(fields);
     count(fixture::parsedRow(line));
   }
 }

@@ -110,12 +110,14 @@ std::optional<std::string> readFailure(const std::vector<MergeHead>& heads) {
 // The recorder's logs of the fault type, opened; given a card name, handing
 // out only that card's rows. A log that cannot be opened is left out.
 std::vector<MergeHead> openRecorderLogs(const std::string& directory, const FaultType& faultType,
-                                        const std::optional<std::string>& onlyCard, bool watchOrder) {
+                                        const std::optional<std::string>& onlyCard, bool watchOrder, LogLinks links) {
   std::vector<MergeHead> heads;
   std::optional<BackwardLineReader> reader;
   for (const std::string& name : findRecorderLogs(directory, faultType)) {
     std::string path = directory + "/" + name;
-    if (BackwardLineReader::open(path, reader) != OpenStatus::opened) continue;
+    if (BackwardLineReader::open(path, reader, BackwardLineReader::kDefaultBlockSize, links) != OpenStatus::opened) {
+      continue;
+    }
     heads.emplace_back(
         std::make_unique<LogRows>(std::move(path), std::move(*reader), LogRows::Layout::recorder, onlyCard),
         watchOrder);
@@ -131,11 +133,14 @@ std::string cardNameOf(int card) { return "KR" + std::to_string(card); }
 struct CardSource {
   OpenStatus ownLog;
   std::optional<BackwardLineReader> reader;
+  LogLinks links = LogLinks::follow;
 };
 
-CardSource findCardSource(const std::string& directory, int card, const FaultType& faultType) {
+CardSource findCardSource(const std::string& directory, int card, const FaultType& faultType, LogLinks links) {
   CardSource source;
-  source.ownLog = BackwardLineReader::open(viewerLogPath(directory, card, faultType), source.reader);
+  source.links = links;
+  source.ownLog = BackwardLineReader::open(viewerLogPath(directory, card, faultType), source.reader,
+                                           BackwardLineReader::kDefaultBlockSize, links);
   return source;
 }
 
@@ -150,7 +155,7 @@ std::optional<std::string> scanCard(const std::string& directory, int card, cons
                                                  LogRows::Layout::viewer, std::nullopt),
                        false);
   } else if (source.ownLog == OpenStatus::missing) {
-    heads = openRecorderLogs(directory, faultType, cardNameOf(card), false);
+    heads = openRecorderLogs(directory, faultType, cardNameOf(card), false, source.links);
   }
   countMerged(heads, [&](const MergeHead& h) { return count(h.head); });
   return readFailure(heads);
@@ -172,7 +177,7 @@ std::optional<int> cardNumberOf(std::string_view cardName) {
 // those of the table.
 std::optional<std::string> scanRecorderLogsOnce(const std::string& directory, const FaultType& faultType,
                                                 const std::vector<int>& cards, FleetTally& fleet) {
-  std::vector<MergeHead> heads = openRecorderLogs(directory, faultType, std::nullopt, true);
+  std::vector<MergeHead> heads = openRecorderLogs(directory, faultType, std::nullopt, true, LogLinks::refuse);
   std::array<bool, kCardCount> fedHere{};
   for (int card : cards) fedHere[static_cast<std::size_t>(card)] = true;
   // Every log is read to its start, also once every card's chip has changed
@@ -190,7 +195,7 @@ std::optional<std::string> scanRecorderLogsOnce(const std::string& directory, co
   for (int card : cards) {
     CardTally& tally = fleet.at(card, faultType);
     tally = CardTally{};
-    CardSource source{OpenStatus::missing, std::nullopt};
+    CardSource source{OpenStatus::missing, std::nullopt, LogLinks::refuse};
     if (auto failure = scanCard(directory, card, faultType, std::move(source),
                                 [&](const EccRowView& row) { return tally.count(row); })) {
       return failure;
@@ -226,7 +231,7 @@ std::vector<std::string> findRecorderLogs(const std::string& directory, const Fa
 
 std::optional<std::string> scanEccLogs(const std::string& directory, int card, const FaultType& faultType,
                                        Summary& summary) {
-  return scanCard(directory, card, faultType, findCardSource(directory, card, faultType),
+  return scanCard(directory, card, faultType, findCardSource(directory, card, faultType, LogLinks::follow),
                   [&](const EccRowView& row) { return countRow(summary, row); });
 }
 
@@ -234,7 +239,7 @@ std::optional<std::string> scanAllEccLogs(const std::string& directory, FleetTal
   for (const FaultType& faultType : kFaultTypes) {
     std::vector<int> withoutOwnLog;
     for (int card = 0; card < kCardCount; ++card) {
-      CardSource source = findCardSource(directory, card, faultType);
+      CardSource source = findCardSource(directory, card, faultType, LogLinks::refuse);
       if (source.ownLog == OpenStatus::missing) {
         withoutOwnLog.push_back(card);
       } else if (auto failure = scanCard(directory, card, faultType, std::move(source),

@@ -206,3 +206,28 @@ TEST(ScanAllEccLogs, LogsOutOfDateOrderStillGiveTheTablesFigures) {
 
 }  // namespace
 }  // namespace krlog::ecc_summary
+
+namespace krlog::ecc_summary {
+namespace {
+
+// The fleet's figures go to a file anyone may read: a link in a log's place,
+// which could name a file only root may read, is not followed there, while
+// the table of one card follows it as it always has.
+TEST(ScanAllEccLogs, LinksInALogsPlaceAreNotFollowed) {
+  fixture::ScratchDirectory dir;
+  fixture::ScratchDirectory elsewhere;
+  const std::string ownLog = elsewhere.write("own", viewerLine({}) + "\n");
+  const std::string boardLog = elsewhere.write("board", recorderLine({}, "KR1") + "\n");
+  std::filesystem::create_symlink(ownLog, dir.path() + "/KR4_MCU_AT1.csv");
+  std::filesystem::create_symlink(boardLog, dir.path() + "/B_1_MCU_AT1.csv");
+
+  EXPECT_EQ(scan(dir.path(), 4, mcu).totalErrors, 1);
+  EXPECT_EQ(scan(dir.path(), 1, mcu).totalErrors, 1);
+  FleetTally fleet;
+  ASSERT_EQ(scanAllEccLogs(dir.path(), fleet), std::nullopt);
+  EXPECT_EQ(fleet.at(4, mcu).totalErrors(), 0);
+  EXPECT_EQ(fleet.at(1, mcu).totalErrors(), 0);
+}
+
+}  // namespace
+}  // namespace krlog::ecc_summary

@@ -29,6 +29,10 @@ install(DIRECTORY DESTINATION "${KRLOG_VAR_ROOT}/kdm/log")
 set(KRLOG_SYSTEMD_UNIT_DIR "/lib/systemd/system" CACHE PATH "Where the scan's systemd units are installed")
 install(FILES packaging/systemd/krlog-ecc-scan.path packaging/systemd/krlog-ecc-scan.service
         DESTINATION "${KRLOG_SYSTEMD_UNIT_DIR}")
+# The viewer's metrics for the node exporter, refreshed by a timer that the
+# site enables.
+install(FILES packaging/systemd/krlog-ecc-metrics.service packaging/systemd/krlog-ecc-metrics.timer
+        DESTINATION "${KRLOG_SYSTEMD_UNIT_DIR}")
 
 # One completion file for the five programs, under the names that bash looks
 # up: the host package links the other host programs' names to it, the

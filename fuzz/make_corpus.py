@@ -117,6 +117,20 @@ put("viewer_rows", "recorder", "231224153000,KR0,00012,C3X0004567,MCU3,X,01,0000
 put("viewer_rows", "header", "DATE,KR_NO,ERR_NO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,CNT")
 put("viewer_rows", "empties", ",,,,,,,,,,,,,-99999999999,+7,,")
 
+# viewer_fleet: byte 0 = where the content is cut into two of the recorder's
+# logs, then the content: rows of several cards, a change of chip, rows out of
+# DATE order, texts the metrics must escape.
+fleet_row = "%s,%s,00012,%s,MCU3,21,0C,005A5B5C,%s,00000000,0000000000000000,F0F1F2F3F4F5F6F7,0000,0,18\n"
+fleet = ("DATE,KR_NO,ERR_NO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,CNT\n"
+         + fleet_row % ("261216080421", "KR3", "OLD", "00E1")
+         + fleet_row % ("261216080422", "KR3", "CHIP1", "00E1")
+         + fleet_row % ("261216080423", "KR1", "C\"\\2", "\xff")
+         + fleet_row % ("261216080424", "KR3", "CHIP1", "00E2"))
+put("viewer_fleet", "two_logs", bytes([128]) + fleet.encode("latin-1"))
+put("viewer_fleet", "out_of_order", bytes([100]) + (fleet_row % ("261216090000", "KR1", "X", "1")
+                                                    + fleet_row % ("261216070000", "KR2", "X", "1")
+                                                    + fleet_row % ("261216080000", "KR1", "Y", "1")).encode())
+
 # backward_lines: block size byte, then a log.
 put("backward_lines", "log", bytes([3]) + b"a,b\nccc\n\nlast")
 put("backward_lines", "newlines", bytes([0]) + b"\n\n\n")

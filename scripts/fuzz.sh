@@ -36,7 +36,7 @@ fi
 dictionary_of() {
   case "$1" in
     analysis_info | recorder_info) echo card_info ;;
-    backward_lines) echo viewer_rows ;;
+    backward_lines | viewer_fleet) echo viewer_rows ;;
     *) echo "$1" ;;
   esac
 }

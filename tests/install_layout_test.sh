@@ -36,15 +36,16 @@ if [ -f "$reader" ]; then
   tr ':' '\n' <<<"$runpath" | grep -qx '/opt/orv/kr3/lib' || fail "reader RUNPATH '$runpath' does not name /opt/orv/kr3/lib"
 fi
 
-for unit in krlog-ecc-scan.path krlog-ecc-scan.service; do
+for unit in krlog-ecc-scan.path krlog-ecc-scan.service krlog-ecc-metrics.service krlog-ecc-metrics.timer; do
   [ -f "$dest/lib/systemd/system/$unit" ] || fail "no systemd unit $unit"
 done
 
 # Nothing may land outside the three installation roots, except the manual
-# pages, the bash completion and the scan's units.
+# pages, the bash completion, the scan's units and the metrics units.
 stray=$(cd "$dest" && find . -type f | grep -v -e '^\./opt/orv/kr3/' -e '^\./etc/opt/orv/kr3/' -e '^\./var/opt/orv/kr3/' \
   -e '^\./usr/\(local/\)\?share/\(man/man8/krlog_[a-z_]*\.8\.gz\|bash-completion/completions/krlog_\(analysis\|seal\)\)$' \
-  -e '^\./lib/systemd/system/krlog-ecc-scan\.\(path\|service\)$' || true)
+  -e '^\./lib/systemd/system/krlog-ecc-scan\.\(path\|service\)$' \
+  -e '^\./lib/systemd/system/krlog-ecc-metrics\.\(service\|timer\)$' || true)
 [ -z "$stray" ] || fail "files outside the installation roots: $stray"
 
 [ "$status" = 0 ] && echo "install layout ok"

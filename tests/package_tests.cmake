@@ -38,7 +38,7 @@ add_test(NAME package_install
           ${PROJECT_BINARY_DIR}/package-root-cache ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
 set_tests_properties(package_install PROPERTIES FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77 TIMEOUT 1800)
 
-# The scan's systemd units pass systemd-analyze verify.
+# The scan's and the metrics' systemd units pass systemd-analyze verify.
 add_test(NAME package_systemd_units
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_units_test.sh ${krlog_package_dir})
 set_tests_properties(package_systemd_units PROPERTIES FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77)

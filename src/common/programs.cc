@@ -45,14 +45,21 @@ const ProgramInfo kRecorderProgram{
 
 const ProgramInfo kViewerProgram{
     "krlog_ecc_summary",
-    "usage: krlog_ecc_summary CARD TYPE [DIRECTORY]\n"
+    "usage: krlog_ecc_summary CARD TYPE [DIRECTORY] [--json]\n"
+    "       krlog_ecc_summary --all [DIRECTORY] [--json]\n"
+    "       krlog_ecc_summary --prometheus FILE [DIRECTORY]\n"
     "Counts a card's correctable errors of one type per location, with each location's latest.\n"
-    "  CARD       the card number, 0 to 7\n"
-    "  TYPE       1 MCU, 2 LLC, 3 VR, 4 LTC, 5 ARM (the VCC logs), 6 CORE_DP, 7 CMN_DP\n"
-    "  DIRECTORY  the folder of the CSV logs (default ../kdm/log; the recorder writes them to\n"
-    "             /var/opt/orv/kr3/kdm/log/ECCLOG)\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the program's version and exit\n",
+    "  CARD               the card number, 0 to 7\n"
+    "  TYPE               1 MCU, 2 LLC, 3 VR, 4 LTC, 5 ARM (the VCC logs), 6 CORE_DP, 7 CMN_DP\n"
+    "  DIRECTORY          the folder of the CSV logs (default ../kdm/log/ECCLOG; the recorder\n"
+    "                     writes them to /var/opt/orv/kr3/kdm/log/ECCLOG)\n"
+    "  -j, --json         the same figures as JSON, on standard output\n"
+    "  --all              one line per card and type: errors, locations, latest error, the\n"
+    "                     location with most errors\n"
+    "  --prometheus FILE  replace FILE with every location's error count and latest error time\n"
+    "                     in the metrics text format (for the node exporter's text-file collector)\n"
+    "  --help             show this text and exit\n"
+    "  --version          show the program's version and exit\n",
     false};
 
 }  // namespace krlog

@@ -11,9 +11,10 @@
 namespace krlog::ecc_summary {
 
 OpenStatus BackwardLineReader::open(const std::string& path, std::optional<BackwardLineReader>& reader,
-                                    std::size_t blockSize) {
+                                    std::size_t blockSize, LogLinks links) {
   // Non-blocking, so that a FIFO in the log's place cannot hang the open.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const int noFollow = links == LogLinks::refuse ? O_NOFOLLOW : 0;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noFollow));
   if (!fd.valid()) return errno == ENOENT ? OpenStatus::missing : OpenStatus::unreadable;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return OpenStatus::unreadable;

@@ -15,6 +15,10 @@ namespace krlog::ecc_summary {
 // Outcome of opening a log file.
 enum class OpenStatus { opened, missing, unreadable };
 
+// Whether a symbolic link in a log's place is followed or counts as
+// unreadable.
+enum class LogLinks { follow, refuse };
+
 // Reads a regular file's lines from the last to the first, a block at a time
 // from the end of the file. Memory stays at two blocks or the longest line
 // handed out, whichever is more, however long the file is; time grows with
@@ -28,9 +32,9 @@ class BackwardLineReader {
   static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
 
   // Opens the file; `missing` when it does not exist, `unreadable` when it
-  // cannot be opened or is not a regular file.
+  // cannot be opened or is not a regular file (or, refusing links, is one).
   static OpenStatus open(const std::string& path, std::optional<BackwardLineReader>& reader,
-                         std::size_t blockSize = kDefaultBlockSize);
+                         std::size_t blockSize = kDefaultBlockSize, LogLinks links = LogLinks::follow);
 
   BackwardLineReader(UniqueFd fd, off_t fileSize, std::size_t blockSize);
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "ecc_summary/backward_line_reader.h"
@@ -14,24 +15,27 @@ namespace {
 
 // The rows of one CSV log, newest first. A log ends going backwards at its
 // column-name line. Lines that hold no row (too few fields, blank) are passed
-// over; in the recorder's layout, so are the rows of other cards.
+// over. In the recorder's layout each row comes with its KR_NO; given a card
+// name, only that card's rows are handed out.
 class LogRows {
  public:
-  LogRows(std::string path, BackwardLineReader reader, std::optional<std::string> cardName)
-      : path_(std::move(path)), reader_(std::move(reader)), cardName_(std::move(cardName)) {
+  enum class Layout { viewer, recorder };
+
+  LogRows(std::string path, BackwardLineReader reader, Layout layout, std::optional<std::string> onlyCard)
+      : path_(std::move(path)), reader_(std::move(reader)), layout_(layout), onlyCard_(std::move(onlyCard)) {
     // A line with fewer commas than a row has is passed over anyway: a long
     // one need not be read into memory.
-    reader_.setSeparatorFloor(',', (cardName_ ? kRecorderFieldCount : kViewerFieldCount) - 1);
+    reader_.setSeparatorFloor(',', (layout_ == Layout::recorder ? kRecorderFieldCount : kViewerFieldCount) - 1);
   }
 
-  bool next(EccRowView& row) {
+  // The next row and, in the recorder's layout, its card name.
+  bool next(EccRowView& row, std::string_view& cardName) {
     std::string_view line;
-    std::string_view cardName;
     while (reader_.next(line)) {
-      if (cardName_) {
+      if (layout_ == Layout::recorder) {
         if (!parseRecorderLine(line, cardName, row)) continue;
         if (isHeaderRow(row)) return false;
-        if (cardName == *cardName_) return true;
+        if (!onlyCard_ || cardName == *onlyCard_) return true;
       } else {
         if (!parseViewerLine(line, row)) continue;
         return !isHeaderRow(row);
@@ -46,32 +50,158 @@ class LogRows {
  private:
   std::string path_;
   BackwardLineReader reader_;
-  std::optional<std::string> cardName_;
+  Layout layout_;
+  std::optional<std::string> onlyCard_;
 };
 
 // One log being merged and its newest row not yet counted.
 struct MergeHead {
-  explicit MergeHead(std::unique_ptr<LogRows> logRows) : rows(std::move(logRows)) {}
+  MergeHead(std::unique_ptr<LogRows> logRows, bool checkOrder) : rows(std::move(logRows)), watchOrder(checkOrder) {}
 
   std::unique_ptr<LogRows> rows;
   EccRowView head;
+  std::string_view cardName;
   bool hasHead = false;
+  // With watchOrder, set once a row turns out newer than the row after it
+  // in the file. Only the pass over all cards needs it; a card's own scan
+  // skips the copy it takes.
+  bool watchOrder = false;
+  bool outOfOrder = false;
 
-  void advance() { hasHead = rows->next(head); }
+  void advance() {
+    if (!watchOrder) {
+      hasHead = rows->next(head, cardName);
+      return;
+    }
+    // The DATE of the row handed out before lies in the reader's buffer,
+    // which the next row may overwrite.
+    previousDate_.assign(head.date.data(), hasHead ? head.date.size() : 0);
+    const bool hadHead = hasHead;
+    hasHead = rows->next(head, cardName);
+    if (hadHead && hasHead && head.date > previousDate_) outOfOrder = true;
+  }
+
+ private:
+  std::string previousDate_;
 };
 
-// Counts the rows of all logs, newest DATE first (rows of one log keep their
-// order), until the logs run out or a row of another chip ends the scan.
-void countMerged(std::vector<MergeHead>& heads, Summary& summary) {
+// Hands the rows of all logs to `count`, newest DATE first (rows of one log
+// keep their order), until the logs run out or `count` returns false.
+template <class Count>
+void countMerged(std::vector<MergeHead>& heads, Count count) {
   for (MergeHead& h : heads) h.advance();
   for (;;) {
     MergeHead* newest = nullptr;
     for (MergeHead& h : heads) {
       if (h.hasHead && (newest == nullptr || h.head.date > newest->head.date)) newest = &h;
     }
-    if (newest == nullptr || !countRow(summary, newest->head)) return;
+    if (newest == nullptr || !count(*newest)) return;
     newest->advance();
   }
+}
+
+std::optional<std::string> readFailure(const std::vector<MergeHead>& heads) {
+  for (const MergeHead& h : heads) {
+    if (h.rows->failed()) return "Error: cannot read file(" + h.rows->path() + ")\n";
+  }
+  return std::nullopt;
+}
+
+// The recorder's logs of the fault type, opened; given a card name, handing
+// out only that card's rows. A log that cannot be opened is left out.
+std::vector<MergeHead> openRecorderLogs(const std::string& directory, const FaultType& faultType,
+                                        const std::optional<std::string>& onlyCard, bool watchOrder, LogLinks links) {
+  std::vector<MergeHead> heads;
+  std::optional<BackwardLineReader> reader;
+  for (const std::string& name : findRecorderLogs(directory, faultType)) {
+    std::string path = directory + "/" + name;
+    if (BackwardLineReader::open(path, reader, BackwardLineReader::kDefaultBlockSize, links) != OpenStatus::opened) {
+      continue;
+    }
+    heads.emplace_back(
+        std::make_unique<LogRows>(std::move(path), std::move(*reader), LogRows::Layout::recorder, onlyCard),
+        watchOrder);
+  }
+  return heads;
+}
+
+std::string cardNameOf(int card) { return "KR" + std::to_string(card); }
+
+// Where a card's rows of a fault type come from: its own log when there is
+// one, the recorder's logs when there is none, nothing when its own log is
+// there but cannot be read.
+struct CardSource {
+  OpenStatus ownLog;
+  std::optional<BackwardLineReader> reader;
+  LogLinks links = LogLinks::follow;
+};
+
+CardSource findCardSource(const std::string& directory, int card, const FaultType& faultType, LogLinks links) {
+  CardSource source;
+  source.links = links;
+  source.ownLog = BackwardLineReader::open(viewerLogPath(directory, card, faultType), source.reader,
+                                           BackwardLineReader::kDefaultBlockSize, links);
+  return source;
+}
+
+// Counts one card's rows of the fault type from its source, as the table
+// shows them: `count(row)` returns false once the card takes no more.
+template <class Count>
+std::optional<std::string> scanCard(const std::string& directory, int card, const FaultType& faultType,
+                                    CardSource source, Count count) {
+  std::vector<MergeHead> heads;
+  if (source.ownLog == OpenStatus::opened) {
+    heads.emplace_back(std::make_unique<LogRows>(viewerLogPath(directory, card, faultType), std::move(*source.reader),
+                                                 LogRows::Layout::viewer, std::nullopt),
+                       false);
+  } else if (source.ownLog == OpenStatus::missing) {
+    heads = openRecorderLogs(directory, faultType, cardNameOf(card), false, source.links);
+  }
+  countMerged(heads, [&](const MergeHead& h) { return count(h.head); });
+  return readFailure(heads);
+}
+
+// The card number of a KR_NO the viewer can be asked for ("KR0" to "KR7").
+std::optional<int> cardNumberOf(std::string_view cardName) {
+  if (cardName.size() != 3 || !cardName.starts_with("KR") || cardName[2] < '0' || cardName[2] > '0' + kCardCount - 1) {
+    return std::nullopt;
+  }
+  return cardName[2] - '0';
+}
+
+// Counts the rows of every card that has no log of its own into the fleet,
+// reading each of the recorder's logs of the fault type once. A card's rows
+// come in the order in which a scan of that card alone takes them as long as
+// every log is in DATE order; when two or more logs are merged and one is
+// not, the cards are counted again one at a time, so that the figures stay
+// those of the table.
+std::optional<std::string> scanRecorderLogsOnce(const std::string& directory, const FaultType& faultType,
+                                                const std::vector<int>& cards, FleetTally& fleet) {
+  std::vector<MergeHead> heads = openRecorderLogs(directory, faultType, std::nullopt, true, LogLinks::refuse);
+  std::array<bool, kCardCount> fedHere{};
+  for (int card : cards) fedHere[static_cast<std::size_t>(card)] = true;
+  // Every log is read to its start, also once every card's chip has changed
+  // (a closed tally takes no more rows), so that a row out of DATE order
+  // anywhere is seen.
+  countMerged(heads, [&](const MergeHead& h) {
+    const std::optional<int> card = cardNumberOf(h.cardName);
+    if (card && fedHere[static_cast<std::size_t>(*card)]) fleet.at(*card, faultType).count(h.head);
+    return true;
+  });
+  if (auto failure = readFailure(heads)) return failure;
+  const bool mergedOutOfOrder =
+      heads.size() > 1 && std::any_of(heads.begin(), heads.end(), [](const MergeHead& h) { return h.outOfOrder; });
+  if (!mergedOutOfOrder) return std::nullopt;
+  for (int card : cards) {
+    CardTally& tally = fleet.at(card, faultType);
+    tally = CardTally{};
+    CardSource source{OpenStatus::missing, std::nullopt, LogLinks::refuse};
+    if (auto failure = scanCard(directory, card, faultType, std::move(source),
+                                [&](const EccRowView& row) { return tally.count(row); })) {
+      return failure;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -101,24 +231,24 @@ std::vector<std::string> findRecorderLogs(const std::string& directory, const Fa
 
 std::optional<std::string> scanEccLogs(const std::string& directory, int card, const FaultType& faultType,
                                        Summary& summary) {
-  std::vector<MergeHead> heads;
-  std::optional<BackwardLineReader> reader;
-  const std::string viewerPath = viewerLogPath(directory, card, faultType);
-  const OpenStatus viewerStatus = BackwardLineReader::open(viewerPath, reader);
-  if (viewerStatus == OpenStatus::opened) {
-    heads.emplace_back(std::make_unique<LogRows>(viewerPath, std::move(*reader), std::nullopt));
-  } else if (viewerStatus == OpenStatus::missing) {
-    const std::string cardName = "KR" + std::to_string(card);
-    for (const std::string& name : findRecorderLogs(directory, faultType)) {
-      std::string path = directory + "/" + name;
-      if (BackwardLineReader::open(path, reader) != OpenStatus::opened) continue;
-      heads.emplace_back(std::make_unique<LogRows>(std::move(path), std::move(*reader), cardName));
-    }
-  }
+  return scanCard(directory, card, faultType, findCardSource(directory, card, faultType, LogLinks::follow),
+                  [&](const EccRowView& row) { return countRow(summary, row); });
+}
 
-  countMerged(heads, summary);
-  for (const MergeHead& h : heads) {
-    if (h.rows->failed()) return "Error: cannot read file(" + h.rows->path() + ")\n";
+std::optional<std::string> scanAllEccLogs(const std::string& directory, FleetTally& fleet) {
+  for (const FaultType& faultType : kFaultTypes) {
+    std::vector<int> withoutOwnLog;
+    for (int card = 0; card < kCardCount; ++card) {
+      CardSource source = findCardSource(directory, card, faultType, LogLinks::refuse);
+      if (source.ownLog == OpenStatus::missing) {
+        withoutOwnLog.push_back(card);
+      } else if (auto failure = scanCard(directory, card, faultType, std::move(source),
+                                         [&](const EccRowView& row) { return fleet.at(card, faultType).count(row); })) {
+        return failure;
+      }
+    }
+    if (withoutOwnLog.empty()) continue;
+    if (auto failure = scanRecorderLogsOnce(directory, faultType, withoutOwnLog, fleet)) return failure;
   }
   return std::nullopt;
 }

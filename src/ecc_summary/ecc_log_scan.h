@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ecc_summary/card_tally.h"
 #include "ecc_summary/fault_type.h"
 #include "ecc_summary/summary_count.h"
 
@@ -30,5 +31,14 @@ std::vector<std::string> findRecorderLogs(const std::string& directory, const Fa
 // as a summary.
 std::optional<std::string> scanEccLogs(const std::string& directory, int card, const FaultType& faultType,
                                        Summary& summary);
+
+// Counts every card's errors of every fault type into the fleet, each as
+// scanEccLogs counts it for the card and type alone, reading each log once: a
+// card's own log when it exists, otherwise its rows in the recorder's logs,
+// each of which is read once for all cards. Unlike scanEccLogs, it does not
+// follow a symbolic link in a log's place (such a log counts as unreadable):
+// its results go to a file anyone may read, from a run as root. Returns a
+// message for standard error when a log fails part way through reading.
+std::optional<std::string> scanAllEccLogs(const std::string& directory, FleetTally& fleet);
 
 }  // namespace krlog::ecc_summary

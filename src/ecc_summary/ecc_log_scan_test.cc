@@ -130,3 +130,104 @@ TEST(ScanEccLogs, WithoutItsOwnLogTheCardsRowsOfTheRecordersLogsMergeByDate) {
 
 }  // namespace
 }  // namespace krlog::ecc_summary
+
+namespace krlog::ecc_summary {
+namespace {
+
+// Every card and fault type of the fleet scan against a scan of that card and
+// type alone: same totals, and the table's entries are the tally's newest
+// locations with the same counts.
+void expectFleetAgreesWithEachCard(const std::string& directory) {
+  FleetTally fleet;
+  ASSERT_EQ(scanAllEccLogs(directory, fleet), std::nullopt);
+  for (const FaultType& type : kFaultTypes) {
+    for (int card = 0; card < kCardCount; ++card) {
+      SCOPED_TRACE("card " + std::to_string(card) + " type " + std::to_string(type.number));
+      const Summary summary = scan(directory, card, type);
+      const CardTally& tally = fleet.at(card, type);
+      EXPECT_EQ(tally.totalErrors(), summary.totalErrors);
+      EXPECT_EQ(tally.totalMask(), summary.totalMask);
+      const auto locations = tally.locations();
+      ASSERT_GE(locations.size(), summary.entries.size());
+      for (std::size_t i = 0; i < summary.entries.size(); ++i) {
+        EXPECT_EQ(locations[i].first, summary.entries[i].latest.location);
+        EXPECT_EQ(locations[i].second->errorCount, summary.entries[i].errorCount);
+      }
+    }
+  }
+}
+
+TEST(ScanAllEccLogs, EveryCardAsItsOwnScanCountsIt) {
+  fixture::ScratchDirectory dir;
+  const std::string header = fixture::kRecorderHeader + "\n";
+  // Card 3 has a log of its own, which hides its rows in the recorder's logs.
+  dir.write("KR3_MCU_AT1.csv", viewerLine({.date = "240101000000", .unit = "MCU5"}) + "\n");
+  // Two boards' logs, in recording order, with rows of cards 1, 2 and 3, and
+  // KR_NO values no card number gives.
+  std::string boardA = header, boardB = header;
+  for (int i = 0; i < 30; ++i) {
+    const std::string date = "2402" + std::to_string(10 + i) + "000000";
+    boardA += recorderLine({.date = date, .cpuid = i < 5 ? "OLDCHIP" : "CHIP1", .adr = "0000" + std::to_string(10 + i % 20)},
+                           i % 2 ? "KR1" : "KR2") + "\n";
+    boardB += recorderLine({.date = date, .adr = "0000" + std::to_string(10 + i % 3)}, i % 3 ? "KR2" : "KR3") + "\n";
+    boardB += recorderLine({.date = date}, i % 2 ? "KR9" : "KR02") + "\n";
+  }
+  dir.write("BOARDA_1_MCU_AT1.csv", boardA);
+  dir.write("BOARDB_2_MCU_AT1.csv", boardB);
+  dir.write("BOARDB_2_VCC_AT1.csv", boardB);
+  // A card whose own log is a folder counts nothing.
+  std::filesystem::create_directory(dir.path() + "/KR2_ARM_AT1.csv");
+  expectFleetAgreesWithEachCard(dir.path());
+
+  FleetTally fleet;
+  ASSERT_EQ(scanAllEccLogs(dir.path(), fleet), std::nullopt);
+  EXPECT_EQ(fleet.at(3, mcu).totalErrors(), 1);
+  EXPECT_EQ(fleet.at(2, arm).totalErrors(), 0);
+  // Board A's ten addresses of the current chip, and board B's 000011.
+  EXPECT_EQ(fleet.at(2, mcu).locationCount(), 11u);
+}
+
+// Logs whose rows are not in DATE order: a card's rows merge from two logs
+// in another order than one pass over both gives, and the fleet still counts
+// what the card's own scan does.
+TEST(ScanAllEccLogs, LogsOutOfDateOrderStillGiveTheTablesFigures) {
+  fixture::ScratchDirectory dir;
+  // Going backwards, A's newest row is of card 1 and old; B's card-1 row is
+  // newer than A's next row of card 1, which a merge of all rows takes first.
+  dir.write("A_1_LLC_AT1.csv", recorderLine({.date = "240109000000", .cpuid = "CHIPX"}, "KR1") + "\n" +
+                                   recorderLine({.date = "240101000000"}, "KR2") + "\n");
+  dir.write("B_2_LLC_AT1.csv", recorderLine({.date = "240105000000", .cpuid = "CHIPY"}, "KR1") + "\n");
+  expectFleetAgreesWithEachCard(dir.path());
+  FleetTally fleet;
+  ASSERT_EQ(scanAllEccLogs(dir.path(), fleet), std::nullopt);
+  EXPECT_EQ(fleet.at(1, *findFaultType(2)).chip(), "CHIPX");
+  EXPECT_EQ(fleet.at(1, *findFaultType(2)).totalErrors(), 1);
+}
+
+}  // namespace
+}  // namespace krlog::ecc_summary
+
+namespace krlog::ecc_summary {
+namespace {
+
+// The fleet's figures go to a file anyone may read: a link in a log's place,
+// which could name a file only root may read, is not followed there, while
+// the table of one card follows it as it always has.
+TEST(ScanAllEccLogs, LinksInALogsPlaceAreNotFollowed) {
+  fixture::ScratchDirectory dir;
+  fixture::ScratchDirectory elsewhere;
+  const std::string ownLog = elsewhere.write("own", viewerLine({}) + "\n");
+  const std::string boardLog = elsewhere.write("board", recorderLine({}, "KR1") + "\n");
+  std::filesystem::create_symlink(ownLog, dir.path() + "/KR4_MCU_AT1.csv");
+  std::filesystem::create_symlink(boardLog, dir.path() + "/B_1_MCU_AT1.csv");
+
+  EXPECT_EQ(scan(dir.path(), 4, mcu).totalErrors, 1);
+  EXPECT_EQ(scan(dir.path(), 1, mcu).totalErrors, 1);
+  FleetTally fleet;
+  ASSERT_EQ(scanAllEccLogs(dir.path(), fleet), std::nullopt);
+  EXPECT_EQ(fleet.at(4, mcu).totalErrors(), 0);
+  EXPECT_EQ(fleet.at(1, mcu).totalErrors(), 0);
+}
+
+}  // namespace
+}  // namespace krlog::ecc_summary

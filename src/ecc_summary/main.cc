@@ -1,48 +1,80 @@
 // krlog_ecc_summary CARD TYPE [DIRECTORY]: counts and lists a card's
-// correctable errors of one fault type per error location.
+// correctable errors of one fault type per error location. With --json the
+// same figures as JSON; --all gives a line per card and fault type;
+// --prometheus FILE writes every location's figures as metrics.
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "common/programs.h"
+#include "ecc_summary/atomic_file.h"
 #include "ecc_summary/ecc_log_scan.h"
-#include "ecc_summary/summary_arguments.h"
+#include "ecc_summary/fleet_report.h"
+#include "ecc_summary/metrics_text.h"
+#include "ecc_summary/summary_json.h"
 #include "ecc_summary/summary_report.h"
 #include "ecc_summary/summary_state.h"
+#include "ecc_summary/viewer_command.h"
 
 namespace {
 
+using namespace krlog::ecc_summary;
+
 bool writeAll(std::FILE* stream, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+}
+
+int printOrFail(const std::string& text) {
+  if (writeAll(stdout, text)) return 0;
+  writeAll(stderr, "Error: cannot write the report\n");
+  return 1;
+}
+
+int viewOneLog(const ViewerCommand& command) {
+  SummaryState state;
+  state.arguments = command.oneLog;
+  state.faultType = findFaultType(state.arguments.faultType);
+  if (auto readError = scanEccLogs(state.arguments.directory, state.arguments.card, *state.faultType, state.summary)) {
+    writeAll(stderr, *readError);
+    return 1;
+  }
+  const int card = state.arguments.card;
+  return printOrFail(command.json ? formatSummaryJson(card, *state.faultType, state.summary)
+                                  : formatReport(card, *state.faultType, state.summary));
+}
+
+int viewAllLogs(const ViewerCommand& command) {
+  FleetTally fleet;
+  if (auto readError = scanAllEccLogs(command.directory, fleet)) {
+    writeAll(stderr, *readError);
+    return 1;
+  }
+  if (command.mode == ViewerMode::allLogs) {
+    return printOrFail(command.json ? formatFleetJson(fleet) : formatFleetReport(fleet));
+  }
+  const auto now = static_cast<std::int64_t>(std::time(nullptr));
+  if (auto writeError = replaceFileAtomically(command.metricsFile, formatMetrics(fleet, now))) {
+    writeAll(stderr, *writeError);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const auto answered = krlog::answerInformationRequest(krlog::kViewerProgram, argc, argv)) return *answered;
-  using namespace krlog::ecc_summary;
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  auto parsed = parseArguments(args);
+  auto parsed = parseCommandLine(args);
   if (const auto* failure = std::get_if<ArgumentFailure>(&parsed)) {
     writeAll(stderr, failure->message);
     return failure->exitStatus;
   }
-
-  SummaryState state;
-  state.arguments = std::get<SummaryArguments>(std::move(parsed));
-  state.faultType = findFaultType(state.arguments.faultType);
-
-  if (auto readError = scanEccLogs(state.arguments.directory, state.arguments.card, *state.faultType, state.summary)) {
-    writeAll(stderr, *readError);
-    return 1;
-  }
-  if (!writeAll(stdout, formatReport(state.arguments.card, *state.faultType, state.summary))) {
-    writeAll(stderr, "Error: cannot write the report\n");
-    return 1;
-  }
-  return 0;
+  const ViewerCommand& command = std::get<ViewerCommand>(parsed);
+  return command.mode == ViewerMode::oneLog ? viewOneLog(command) : viewAllLogs(command);
 }

@@ -15,8 +15,19 @@ ArgumentFailure refuse(std::string message) { return ArgumentFailure{std::move(m
 
 }  // namespace
 
+std::string defaultEccLogDirectory() {
+  return std::string(kDefaultLogDirectory) + "/" + std::string(kEccLogDirectoryName);
+}
+
+std::optional<ArgumentFailure> checkDirectoryLength(const std::string& directory) {
+  // A longer directory is refused rather than cut: a cut path would name
+  // another directory and show another card's errors.
+  if (directory.size() <= kDirectoryCapacity) return std::nullopt;
+  return refuse("Error: Invalid argument(directory:at most " + std::to_string(kDirectoryCapacity) + " characters).\n");
+}
+
 std::string usageText() {
-  const std::string defaultDirectory = std::string(kDefaultLogDirectory) + "/" + std::string(kEccLogDirectoryName);
+  const std::string defaultDirectory = defaultEccLogDirectory();
   std::string text = "Error: Cannot found arguments\n"
                      "       option: \"KR number\" \"Fault Type\"  \"Path of log directory (default:";
   text += kDefaultLogDirectory;
@@ -51,7 +62,7 @@ std::variant<SummaryArguments, ArgumentFailure> parseArguments(const std::vector
   if (args.size() == 3) {
     parsed.directory = std::string(args[2]);
   } else {
-    parsed.directory = std::string(kDefaultLogDirectory) + "/" + std::string(kEccLogDirectoryName);
+    parsed.directory = defaultEccLogDirectory();
   }
 
   if (parsed.card > kHighestCardNumber) {
@@ -60,12 +71,7 @@ std::variant<SummaryArguments, ArgumentFailure> parseArguments(const std::vector
   if (parsed.faultType < 1 || parsed.faultType > kHighestFaultType) {
     return refuse("Error: Invalid argument(err_type:1-" + std::to_string(kHighestFaultType) + ").\n");
   }
-  // A longer directory is refused rather than cut: a cut path would name
-  // another directory and show another card's errors.
-  if (parsed.directory.size() > kDirectoryCapacity) {
-    return refuse("Error: Invalid argument(directory:at most " + std::to_string(kDirectoryCapacity) +
-                  " characters).\n");
-  }
+  if (auto failure = checkDirectoryLength(parsed.directory)) return std::move(*failure);
   return parsed;
 }
 

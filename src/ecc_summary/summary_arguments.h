@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +30,12 @@ struct ArgumentFailure {
   std::string message;
   int exitStatus = 1;
 };
+
+// "../kdm/log/ECCLOG": where the CSV logs are read unless a directory is given.
+std::string defaultEccLogDirectory();
+
+// The refusal of a directory longer than 199 characters, or nothing.
+std::optional<ArgumentFailure> checkDirectoryLength(const std::string& directory);
 
 // Checks the arguments that follow the program name, in the order an operator
 // sees the messages: none at all, a card number with a non-digit, a wrong

@@ -51,14 +51,18 @@ void appendEntryLine(std::string& out, std::size_t number, const SummaryEntry& e
   appendFormatted(out, " | %5lld %5lld %7lld |", static_cast<long long>(entry.errorCount),
                   static_cast<long long>(entry.overflowSum), static_cast<long long>(entry.maskSum));
   out += ' ';
-  appendDateHalf(out, row.date, 0);
-  out += '_';
-  appendDateHalf(out, row.date, kDateHalfLength);
+  appendTableDate(out, row.date);
   out += ' ' + row.logNo + ' ' + row.etc + ' ' + row.data0 + '_' + row.data1 + ' ' + row.ecc;
   appendFormatted(out, "    %d  %3d |\n", row.ovf, row.mask);
 }
 
 }  // namespace
+
+void appendTableDate(std::string& out, const std::string& date) {
+  appendDateHalf(out, date, 0);
+  out += '_';
+  appendDateHalf(out, date, kDateHalfLength);
+}
 
 std::string formatReport(int card, const FaultType& faultType, const Summary& summary) {
   std::string out;

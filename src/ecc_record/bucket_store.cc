@@ -138,13 +138,11 @@ BucketState parseBucketState(std::string_view content) {
   return state;
 }
 
-void forgetDrained(BucketState& state, const ThresholdTable& thresholds) {
-  std::int64_t now = 0;
-  for (const auto& [key, bucket] : state.buckets) now = std::max(now, bucket.lastTime);
+void forgetDrained(BucketState& state, const ThresholdTable& thresholds, std::optional<std::int64_t> now) {
   std::erase_if(state.buckets, [&](const auto& entry) {
     const std::optional<ErrorLocation> file = locateCsvFile(entry.first.csvName);
     const std::optional<Threshold>& threshold = file ? thresholds[file->faultType] : std::nullopt;
-    return !threshold || drainedBy(entry.second, *threshold, now);
+    return !threshold || (now && drainedBy(entry.second, *threshold, *now));
   });
   if (state.buckets.size() <= kMaxBuckets) return;
   std::vector<std::pair<std::int64_t, LocationKey>> byAge;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -39,9 +41,12 @@ std::string formatBucketState(const BucketState& state);
 BucketState parseBucketState(std::string_view content);
 
 // Keeps the state bounded: forgets the buckets that have drained empty by
-// the newest error counted, those of fault types without a threshold or of
-// files of no unit log, then, past kMaxBuckets, the buckets whose last
-// error is oldest.
-void forgetDrained(BucketState& state, const ThresholdTable& thresholds);
+// `now` (the time of the error just counted, if it has one), those of fault
+// types without a threshold or of files of no unit log, then, past
+// kMaxBuckets, the buckets whose last error is oldest. The time of the
+// error just counted, not the newest time of all buckets, so that one event
+// with a stamp far ahead cannot make every other bucket look drained from
+// then on.
+void forgetDrained(BucketState& state, const ThresholdTable& thresholds, std::optional<std::int64_t> now);
 
 }  // namespace krlog::ecc_record

@@ -67,7 +67,7 @@ TEST(BucketStore, StaysBounded) {
   state.buckets[key("B_MCU_AT1.csv", 3)] = LeakyBucket{86400, 1728000, now - 86400, false}; // still high
   state.buckets[key("B_VR_AT1.csv", 4)] = LeakyBucket{86400, 86400, now, true};             // VR off
   state.buckets[key("B_XYZ_AT1.csv", 5)] = LeakyBucket{86400, 86400, now, true};            // no unit log
-  forgetDrained(state, thresholds);
+  forgetDrained(state, thresholds, now);
   EXPECT_EQ(state.buckets.size(), 2u);
   EXPECT_TRUE(state.buckets.contains(key("B_MCU_AT1.csv", 1)));
   EXPECT_TRUE(state.buckets.contains(key("B_MCU_AT1.csv", 3)));
@@ -76,10 +76,18 @@ TEST(BucketStore, StaysBounded) {
   for (int n = 0; n < static_cast<int>(kMaxBuckets) + 5; ++n) {
     state.buckets[key("B_MCU_AT1.csv", n)] = LeakyBucket{86400, 864000, now + n, false};
   }
-  forgetDrained(state, thresholds);
+  forgetDrained(state, thresholds, std::nullopt);
   EXPECT_EQ(state.buckets.size(), kMaxBuckets);
   EXPECT_FALSE(state.buckets.contains(key("B_MCU_AT1.csv", 4)));
   EXPECT_TRUE(state.buckets.contains(key("B_MCU_AT1.csv", 5)));
+
+  // A bucket whose stamp lies years ahead does not make the others look
+  // drained when the next errors come at the right time.
+  state.buckets.clear();
+  state.buckets[key("B_MCU_AT1.csv", 1)] = LeakyBucket{86400, 86400, now + 20 * 365 * 86400LL, true};
+  state.buckets[key("B_MCU_AT1.csv", 2)] = LeakyBucket{86400, 8 * 86400, now, true};
+  forgetDrained(state, thresholds, now + 60);
+  EXPECT_EQ(state.buckets.size(), 2u);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ Status ThresholdWatch::count(const ScanJournal& journal) {
   const auto [entry, added] = state_.buckets.try_emplace(location->key, startBucket(eventTime));
   const bool crossed = countError(entry->second, threshold, eventTime);
   state_.applied = mark;
-  forgetDrained(state_, thresholds_);
+  forgetDrained(state_, thresholds_, eventTime);
   if (!replaceFileAt(folder_, kBucketFileName, kNewBucketFileName, formatBucketState(state_))) {
     return Status::error(formatText("Error: cannot write file(%s/%s)\n", folderPath_.c_str(), kBucketFileName));
   }

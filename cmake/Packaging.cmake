@@ -25,6 +25,10 @@ install(DIRECTORY DESTINATION "${KRLOG_ETC_ROOT}/sealcheck")
 install(DIRECTORY DESTINATION "${KRLOG_ETC_ROOT}/kdm/analysis/analysis_data")
 install(DIRECTORY DESTINATION "${KRLOG_VAR_ROOT}/kdm/log")
 
+# The scan's alert thresholds: the built-in defaults, commented, as a
+# configuration file of the site's (dpkg keeps the site's edits).
+install(FILES packaging/ecc_thresholds.conf DESTINATION "${KRLOG_ETC_ROOT}/kdm")
+
 # The recorder's scan, started by a path unit when the log folder changes.
 set(KRLOG_SYSTEMD_UNIT_DIR "/lib/systemd/system" CACHE PATH "Where the scan's systemd units are installed")
 install(FILES packaging/systemd/krlog-ecc-scan.path packaging/systemd/krlog-ecc-scan.service

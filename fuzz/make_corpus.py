@@ -174,3 +174,17 @@ journal = (b"krlog-ecc-scan 1\nevent KR0_261216080421_00012_CRCT_MCU_53\ncsv BOA
 put("scan_journal", "whole", journal)
 put("scan_journal", "cut", journal[:60])
 put("scan_journal", "outside", journal.replace(b"csv BOARDA", b"csv ../BOARDA"))
+
+# ecc_thresholds: the scan's threshold file, good, with every kind of line,
+# and with a fault in each place.
+put("ecc_thresholds", "defaults", "# defaults\nMCU 10 1d\nLLC 10 1d\nCOREDP 5 1d\nCMNDP 5 1d\n"
+    "VR 10 1d\nLTC 10 1d\nVCC 10 1d\n")
+put("ecc_thresholds", "kinds", "\n  # x\nMCU\t3 3600\r\nLLC off\nVR 2 15m")
+put("ecc_thresholds", "faults", "MCU 3 1h\nMCU 0 1h\nXYZ 1 1\nLLC 1 1w junk\n" + "x" * 250 + "\n")
+
+# bucket_state: the scan's buckets, whole, with odd words, and damaged.
+buckets = ("krlog-ecc-buckets 1\napplied KR1_261207101010_00061_CRCT_MCU_52 KR3-A100_K3A1000123_MCU_AT1.csv 77\n"
+           "bucket KR3-A100_K3A1000123_MCU_AT1.csv MCU2 10 07 00012A40 005C 86400 864000 1796638210 0\n")
+put("bucket_state", "whole", buckets)
+put("bucket_state", "odd_words", "krlog-ecc-buckets 1\nbucket B%20d_1%25_VR_AT1.csv - %2D %01%0A A%FF %252D 60 0 0 1\n")
+put("bucket_state", "cut", buckets[:150])

@@ -53,7 +53,12 @@ std::map<std::string, int> rowCounts(const std::string& csv) {
 
 class ScanRun : public RecorderRun {
  protected:
-  RunResult scan(const RunOptions& options = {}) { return run(stage_, {kRecorderPath, "--scan"}, options); }
+  // The system log is captured: many errors at one location cross the
+  // default alert threshold, and the warning stays in the test.
+  RunResult scan(RunOptions options = {}) {
+    options.captureSyslog = true;
+    return run(stage_, {kRecorderPath, "--scan"}, options);
+  }
   bool csvExists(const std::string& name) const { return stage_.exists(std::string(kEccLog) + "/" + name); }
 };
 
@@ -201,7 +206,7 @@ TEST_F(ScanRun, ConcurrentScansRecordEachEventOnce) {
   const std::string scanCommand = std::string(kRecorderPath) + " --scan >/dev/null";
   const std::string script = "p=; for i in 1 2 3 4; do " + scanCommand + " & p=\"$p $!\"; done; s=0; " +
                              "for j in $p; do wait $j || s=1; done; exit $s";
-  RunResult r = run(stage_, {"/bin/bash", "-c", script}, {.timeout = std::chrono::seconds(120)});
+  RunResult r = run(stage_, {"/bin/bash", "-c", script}, {.captureSyslog = true, .timeout = std::chrono::seconds(120)});
   ASSERT_EQ(r.status, 0) << r;
   EXPECT_EQ(r.err, "") << r;
   EXPECT_EQ(rowCounts(csv(kMcuCsv)), expected);

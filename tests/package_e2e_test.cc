@@ -80,6 +80,7 @@ TEST_F(PackageEndToEnd, LaysOutTheInstallation) {
       {kSealLibraryPath, S_IFREG | 0644},
       {"/etc/opt/orv/kr3/sealcheck", S_IFDIR | 0755},
       {"/etc/opt/orv/kr3/kdm/analysis/analysis_data", S_IFDIR | 0755},
+      {"/etc/opt/orv/kr3/kdm/ecc_thresholds.conf", S_IFREG | 0644},
       {kLogDirectory, S_IFDIR | 0755},
       {"/usr/share/doc/krlog/copyright", S_IFREG | 0644},
       {"/usr/share/doc/krlog/changelog.gz", S_IFREG | 0644},

@@ -14,8 +14,12 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 dpkg-deb -e "$package" "$work/control" || exit 1
-scripts=$(cd "$work/control" && ls | grep -v -x -e control -e md5sums | tr '\n' ' ')
+scripts=$(cd "$work/control" && ls | grep -v -x -e control -e md5sums -e conffiles | tr '\n' ' ')
 [ "$scripts" = "postinst postrm preinst prerm " ] || fail "control files other than the four maintainer scripts: $scripts"
+# The scan's threshold file is the package's one configuration file: dpkg
+# keeps the site's edits on upgrade.
+conffiles=$(cat "$work/control/conffiles" 2>/dev/null)
+[ "$conffiles" = /etc/opt/orv/kr3/kdm/ecc_thresholds.conf ] || fail "conffiles: $conffiles"
 dpkg-deb -e "$seal_package" "$work/seal-control" || exit 1
 seal_scripts=$(cd "$work/seal-control" && ls | grep -v -x -e control -e md5sums | tr '\n' ' ')
 [ -z "$seal_scripts" ] || fail "krlog-seal has maintainer scripts: $seal_scripts"

@@ -9,12 +9,15 @@
 #include <memory>
 
 #include "ecc_record/capacity.h"
+#include "ecc_record/ecc_thresholds.h"
 #include "ecc_record/event_name.h"
 #include "ecc_record/no_follow.h"
 #include "ecc_record/recorder_run.h"
 #include "ecc_record/recorder_state.h"
 #include "ecc_record/scan_account.h"
+#include "ecc_record/system_log.h"
 #include "ecc_record/text_format.h"
+#include "ecc_record/threshold_watch.h"
 #include "ecc_record/unit_decoders.h"
 
 namespace krlog::ecc_record {
@@ -31,7 +34,7 @@ bool looksLikeEvent(std::string_view name) {
 // Records one event; tells whether its row is now in its CSV file (recorded
 // by this run or found there after the run failed part way).
 Status recordOne(const std::string& logDirectory, const std::string& name, const ScanAccount& account,
-                 MessageList& messages, bool& recorded) {
+                 const RowSettled& rowSettled, MessageList& messages, bool& recorded) {
   RecorderState state;
   state.beforeAppend = [&](std::string_view csvName, std::uint64_t size, std::string_view text) {
     return account.noteAppend(name, csvName, size, text);
@@ -40,7 +43,9 @@ Status recordOne(const std::string& logDirectory, const std::string& name, const
   const Status run = runRecorder(arguments, state, messages);
   if (run.failed()) messages.push_back(run.message());
   std::string marked;
-  if (Status settled = account.settle(state.eccLogFolder.get(), marked); settled.failed()) return settled;
+  if (Status settled = account.settle(state.eccLogFolder.get(), marked, rowSettled); settled.failed()) {
+    return settled;
+  }
   recorded = marked == name;
   if (!run.failed() && !recorded) {
     messages.push_back({Channel::standardError, formatText("Error: row not found after recording(%s)\n",
@@ -83,23 +88,29 @@ Status runScan(std::span<const std::string_view> arguments, MessageList& message
   }
   const std::string logDirectory(arguments.size() == 2 ? arguments[1] : kDefaultLogDirectory);
   if (Status s = checkLength("log directory", logDirectory, kLogDirectoryCapacity); s.failed()) return s;
+  // A threshold file that cannot be read stops the scan before anything is
+  // recorded: the events wait, and are counted, until it is mended.
+  ThresholdTable thresholds;
+  if (Status s = readThresholds(kThresholdFilePath, thresholds); s.failed()) return s;
   ::umask(002);
   const FileDescriptor logFolder(::open(logDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!logFolder.valid()) return Status::error(formatText("Error: cannot open folder(%s)\n", logDirectory.c_str()));
 
   ScanAccount account;
   if (Status s = ScanAccount::open(logFolder.get(), logDirectory, account); s.failed()) return s;
+  ThresholdWatch watch(thresholds, account.folder(), account.folderPath(), sendSystemWarning);
+  const RowSettled countError = [&watch](const ScanJournal& journal) { return watch.count(journal); };
   // A journal left by a scan that was killed is settled before anything else.
   std::string marked;
   const FileDescriptor eccLogFolder = openFolderAt(logFolder.get(), kEccLogName);
-  if (Status s = account.settle(eccLogFolder.get(), marked); s.failed()) return s;
+  if (Status s = account.settle(eccLogFolder.get(), marked, countError); s.failed()) return s;
   if (!marked.empty()) messages.push_back({Channel::standardOutput, "recorded: " + marked + "\n"});
 
   std::size_t failures = 0;
   for (const std::string& name : findEventFolders(logFolder.get())) {
     if (account.recorded(name)) continue;
     bool recorded = false;
-    if (Status s = recordOne(logDirectory, name, account, messages, recorded); s.failed()) return s;
+    if (Status s = recordOne(logDirectory, name, account, countError, messages, recorded); s.failed()) return s;
     if (recorded) {
       messages.push_back({Channel::standardOutput, "recorded: " + name + "\n"});
     } else {

@@ -13,6 +13,9 @@ namespace krlog::ecc_record {
 inline constexpr const char* kDefaultLogDirectory = "/var/opt/orv/kr3/kdm/log";
 inline constexpr const char* kEccLogName = "ECCLOG";
 inline constexpr const char* kEccGroupName = "kradmin";
+// Per-location alert thresholds of the scan (ecc_thresholds.h); built-in
+// defaults apply while the file does not exist.
+inline constexpr const char* kThresholdFilePath = "/etc/opt/orv/kr3/kdm/ecc_thresholds.conf";
 
 // Longest values the recorder accepts; longer input is refused, never cut.
 inline constexpr std::size_t kLogDirectoryCapacity = 223;

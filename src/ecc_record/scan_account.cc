@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "ecc_record/folder_files.h"
 #include "ecc_record/no_follow.h"
 #include "ecc_record/scan_journal.h"
 #include "ecc_record/text_format.h"
@@ -35,38 +36,6 @@ Status openOrMakeFolder(int parent, const std::string& name, const std::string& 
   if (!folder.valid() || ::fstat(folder.get(), &info) != 0) return accountError("cannot open folder", path);
   if (info.st_uid != ::geteuid() || (info.st_mode & 022) != 0) return accountError("folder not safe", path);
   return Status::success();
-}
-
-bool writeWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Up to `capacity` bytes of a regular file from `offset`; nothing when the
-// file cannot be opened as one.
-std::optional<std::string> readRegular(int folder, const std::string& name, std::uint64_t offset,
-                                       std::size_t capacity, std::uint64_t* size = nullptr) {
-  FileDescriptor file;
-  if (openRegularInput(folder, name, file) != InputOpen::opened) return std::nullopt;
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return std::nullopt;
-  if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
-  std::string bytes(capacity, '\0');
-  std::size_t got = 0;
-  while (got < capacity) {
-    const ssize_t n = ::pread(file.get(), bytes.data() + got, capacity - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return bytes;
 }
 
 // Appends the rest of a row that a killed scan left cut at the end of the
@@ -117,15 +86,8 @@ Status ScanAccount::noteAppend(std::string_view eventName, std::string_view csvN
                                std::string_view text) const {
   const std::string content =
       formatScanJournal({std::string(eventName), std::string(csvName), offset, std::string(text)});
-  const std::string path = folderPath_ + "/" + kJournalName;
-  (void)::unlinkat(folder_.get(), kNewJournalName, 0);
-  FileDescriptor file(
-      ::openat(folder_.get(), kNewJournalName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!file.valid() || !writeWhole(file.get(), content) || ::fsync(file.get()) != 0 || !file.close()) {
-    return accountError("cannot write file", path);
-  }
-  if (::renameat(folder_.get(), kNewJournalName, folder_.get(), kJournalName) != 0 || ::fsync(folder_.get()) != 0) {
-    return accountError("cannot write file", path);
+  if (!replaceFileAt(folder_.get(), kJournalName, kNewJournalName, content)) {
+    return accountError("cannot write file", folderPath_ + "/" + kJournalName);
   }
   return Status::success();
 }
@@ -147,11 +109,11 @@ Status ScanAccount::dropJournal() const {
   return Status::success();
 }
 
-Status ScanAccount::settle(int eccLogFolder, std::string& markedEvent) const {
+Status ScanAccount::settle(int eccLogFolder, std::string& markedEvent, const RowSettled& rowSettled) const {
   markedEvent.clear();
   std::uint64_t journalSize = 0;
   const std::optional<std::string> content =
-      readRegular(folder_.get(), kJournalName, 0, kScanJournalCapacity + 1, &journalSize);
+      readRegularAt(folder_.get(), kJournalName, 0, kScanJournalCapacity + 1, &journalSize);
   if (!content) {
     struct stat info {};
     if (::fstatat(folder_.get(), kJournalName, &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
@@ -164,13 +126,16 @@ Status ScanAccount::settle(int eccLogFolder, std::string& markedEvent) const {
 
   std::uint64_t csvSize = 0;
   const std::optional<std::string> written =
-      readRegular(eccLogFolder, journal->csvName, journal->offset, journal->text.size(), &csvSize);
+      readRegularAt(eccLogFolder, journal->csvName, journal->offset, journal->text.size(), &csvSize);
   bool rowThere = written && *written == journal->text;
   if (written && !rowThere && !written->empty() && journal->text.starts_with(*written) &&
       csvSize == journal->offset + written->size()) {
     rowThere = completeRow(eccLogFolder, *journal, written->size());
   }
   if (rowThere) {
+    if (rowSettled) {
+      if (Status status = rowSettled(*journal); status.failed()) return status;
+    }
     if (Status status = mark(journal->eventName); status.failed()) return status;
     markedEvent = journal->eventName;
   }

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "ecc_record/file_descriptor.h"
+#include "ecc_record/scan_journal.h"
 #include "ecc_record/status.h"
 
 namespace krlog::ecc_record {
 
 inline constexpr const char* kScanFolderName = "ECCLOG_SCAN";
+
+// Told of an append found whole in its CSV file, before its event is marked;
+// a failure leaves the journal, and the event unmarked, for the next scan.
+using RowSettled = std::function<Status(const ScanJournal& journal)>;
 
 // The scan's account of the events it has recorded, in ECCLOG_SCAN under the
 // log folder:
@@ -35,9 +41,14 @@ class ScanAccount {
                     std::string_view text) const;
 
   // Decides a journal left by the last append, if any, against the CSV file
-  // in `eccLogFolder`, marks the event when its row is there and removes the
-  // journal. Gives the event it marked, or "" when it marked none.
-  Status settle(int eccLogFolder, std::string& markedEvent) const;
+  // in `eccLogFolder`, marks the event when its row is there (after telling
+  // `rowSettled`, when given) and removes the journal. Gives the event it
+  // marked, or "" when it marked none.
+  Status settle(int eccLogFolder, std::string& markedEvent, const RowSettled& rowSettled = {}) const;
+
+  // The account folder, open, and its path.
+  int folder() const { return folder_.get(); }
+  const std::string& folderPath() const { return folderPath_; }
 
  private:
   Status mark(const std::string& eventName) const;

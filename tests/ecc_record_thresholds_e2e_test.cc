@@ -1,0 +1,214 @@
+// End-to-end runs of the alert thresholds of krlog_ecc_record --scan: a
+// location that crosses its threshold gives one system-log warning, however
+// many scans follow, and a threshold file that cannot be read stops the scan
+// before anything is recorded.
+
+#include <gtest/gtest.h>
+#include <syslog.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/ecc_record_run.h"
+#include "tests/testbench/process.h"
+#include "tests/testbench/testbench.h"
+
+namespace krlog::testbench {
+namespace {
+
+constexpr const char* kThresholds = "/etc/opt/orv/kr3/kdm/ecc_thresholds.conf";
+constexpr const char* kBuckets = "/var/opt/orv/kr3/kdm/log/ECCLOG_SCAN/buckets";
+constexpr const char* kSampleStem = "KR1_261207101010_00061_CRCT_MCU_52";
+constexpr const char* kSampleCsv = "KR3-A100_K3A1000123_MCU_AT1.csv";
+constexpr const char* kSampleWarning =
+    "ECC threshold crossed: KR1 MCU2 location BLK=10 POS=07 ADR=00012A40 SYND=005C: 3 errors within 3600 s "
+    "(board KR3-A100_K3A1000123, MCU_AT1 log)";
+
+std::string sampleRow(const std::string& stamp, const std::string& logNumber) {
+  return stamp + ",KR1," + logNumber +
+         ",C3X0004567,MCU2,10,07,00012A40,005C,00000000,0000000000000000,0123456789ABCDEF,0000,0,3\n";
+}
+
+class ThresholdRun : public RecorderRun {
+ protected:
+  RunResult scan() { return run(stage_, {kRecorderPath, "--scan"}, {.captureSyslog = true}); }
+
+  // Every datagram must be one of the scan's warnings; gives their texts.
+  static std::vector<std::string> warnings(const RunResult& r) {
+    std::vector<std::string> texts;
+    for (const std::string& datagram : r.syslog) {
+      const SyslogRecord record = parseSyslogDatagram(datagram);
+      EXPECT_EQ(record.facility, LOG_DAEMON) << datagram;
+      EXPECT_EQ(record.severity, LOG_WARNING) << datagram;
+      EXPECT_EQ(record.tag, "krlog_ecc_record") << datagram;
+      texts.push_back(record.text);
+    }
+    return texts;
+  }
+
+  // The sample installation's correctable error (log 61), unpacked; then
+  // copies of it under later times and log numbers: the same location.
+  void unpackSample() {
+    const std::filesystem::path samples = std::filesystem::path(KRLOG_SOURCE_DIR) / "samples";
+    const std::filesystem::path logs = stage_.hostPath(kLogDirectory);
+    detail::runOnHost({"/bin/bash", (samples / "make_sample_logs.sh").string(), logs.string()});
+    detail::runOnHost({"/usr/bin/tar", "-xjf", (logs / (std::string(kSampleStem) + ".tbz2")).string(), "-C",
+                       logs.string()});
+  }
+  std::string copySample(const std::string& stamp, const std::string& logNumber) {
+    const std::string stem = "KR1_" + stamp + "_" + logNumber + "_CRCT_MCU_52";
+    const std::filesystem::path logs = stage_.hostPath(kLogDirectory);
+    detail::runOnHost({"/bin/cp", "-a", (logs / kSampleStem).string(), (logs / stem).string()});
+    return stem;
+  }
+};
+
+// On the sample installation with "MCU 3 1h": errors 5 minutes apart at
+// one location cross with the third; the scans after it stay silent until
+// the location has been quiet long enough and crosses again.
+TEST_F(ThresholdRun, OneWarningPerCrossingOverSeveralScans) {
+  stage_.writeFile(kThresholds, "# three an hour\nMCU 3 1h\n");
+  unpackSample();
+  const std::string second = copySample("261207101510", "00062");
+
+  RunResult r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, std::string("recorded: ") + kSampleStem + "\nrecorded: " + second + "\n") << r;
+  EXPECT_EQ(r.err, "") << r;
+  EXPECT_TRUE(r.syslog.empty()) << r;
+
+  const std::string third = copySample("261207102010", "00063");
+  r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, "recorded: " + third + "\n") << r;
+  EXPECT_EQ(r.err, "") << r;
+  EXPECT_EQ(warnings(r), std::vector<std::string>{kSampleWarning}) << r;
+
+  // Above the threshold: more errors, more scans, no second warning.
+  copySample("261207102510", "00064");
+  copySample("261207103010", "00065");
+  r = scan();
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_TRUE(r.syslog.empty()) << r;
+  r = scan();
+  EXPECT_EQ(r.out, "") << r;
+  EXPECT_TRUE(r.syslog.empty()) << r;
+
+  // Three quiet hours drain the bucket: the next burst warns again.
+  for (const char* number : {"00066", "00067"}) copySample("261207133010", number);
+  r = scan();
+  EXPECT_TRUE(r.syslog.empty()) << r;
+  copySample("261207133020", "00068");
+  r = scan();
+  EXPECT_EQ(warnings(r), std::vector<std::string>{kSampleWarning}) << r;
+
+  EXPECT_EQ(csv(kSampleCsv), kHeader + sampleRow("261207101010", "00061") + sampleRow("261207101510", "00062") +
+                                 sampleRow("261207102010", "00063") + sampleRow("261207102510", "00064") +
+                                 sampleRow("261207103010", "00065") + sampleRow("261207133010", "00066") +
+                                 sampleRow("261207133010", "00067") + sampleRow("261207133020", "00068"));
+}
+
+// Without a file the defaults apply: ten MCU errors at one location within
+// a day warn once; "MCU off" silences them.
+TEST_F(ThresholdRun, DefaultsApplyWithoutAFile) {
+  for (int n = 1; n <= 12; ++n) {
+    EventFixture event = mcuEvent();
+    event.name.logNumber = "000" + std::to_string(10 + n);
+    event.name.stamp = "2612160804" + std::to_string(10 + n);
+    stage_.writeEventDirectory(kLogDirectory, event);
+  }
+  RunResult r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_EQ(warnings(r), std::vector<std::string>{
+                             "ECC threshold crossed: KR0 MCU3 location BLK=21 POS=0C ADR=005A5B5C SYND=00E1: "
+                             "10 errors within 86400 s (board BOARDA_1234, MCU_AT1 log)"})
+      << r;
+
+  stage_.writeFile(kThresholds, "MCU off\n");
+  stage_.remove(std::string(kLogDirectory) + "/ECCLOG_SCAN");
+  stage_.remove(kEccLog);
+  r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_TRUE(r.syslog.empty()) << r;
+  EXPECT_FALSE(stage_.exists(kBuckets));
+}
+
+// A threshold file that cannot be read stops the scan before anything is
+// recorded, naming the line; once mended, the waiting events are recorded
+// once each and counted.
+TEST_F(ThresholdRun, RefusesAMalformedFileBeforeRecordingAnything) {
+  stage_.writeFile(kThresholds, "MCU 1 1h\n");
+  unpackSample();
+  struct Case {
+    std::string content;  // "->" for a link to a good file
+    std::string message;
+  };
+  const Case cases[] = {
+      {"MCU 1 1h\nLLC 0 1h\n", ":2: bad count '0' (a whole number from 1 to 100000)"},
+      {"# sites\nMCU 1 1h\n\nMCU 2 1h\n", ":4: MCU set again (first on line 2)"},
+      {"MCU 1 1x\n", ":1: bad window '1x' (seconds, or a number with s, m, h or d; 1 s to 366 d)"},
+      {"HBM 1 1h\n", ":1: unknown fault type 'HBM' (MCU, LLC, COREDP, CMNDP, VR, LTC or VCC)"},
+      {"->", ": is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    stage_.remove(kThresholds);
+    if (c.content == "->") {
+      stage_.writeFile("/etc/opt/orv/kr3/kdm/elsewhere.conf", "MCU 1 1h\n");
+      std::filesystem::create_symlink("elsewhere.conf", stage_.hostPath(kThresholds));
+    } else {
+      stage_.writeFile(kThresholds, c.content);
+    }
+    const RunResult r = scan();
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_EQ(r.out, "") << r;
+    EXPECT_EQ(r.err, "Error: " + std::string(kThresholds) + c.message + "\n") << r;
+    EXPECT_TRUE(r.syslog.empty()) << r;
+    EXPECT_FALSE(stage_.exists(kEccLog));
+  }
+
+  stage_.remove(kThresholds);
+  stage_.writeFile(kThresholds, "MCU 1 1h\n");
+  RunResult r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, std::string("recorded: ") + kSampleStem + "\n") << r;
+  EXPECT_EQ(warnings(r).size(), 1u) << r;
+  r = scan();
+  EXPECT_EQ(r.out, "") << r;
+  EXPECT_TRUE(r.syslog.empty()) << r;
+  EXPECT_EQ(csv(kSampleCsv), kHeader + sampleRow("261207101010", "00061"));
+}
+
+// A scan killed after appending a row and before marking its event: the
+// next one settles the journal and counts the error then (the crossing is
+// not missed), unless the buckets already name that append (counted before
+// the kill: no second warning).
+TEST_F(ThresholdRun, CountsTheRowOfAKilledScanOnce) {
+  stage_.writeFile(kThresholds, "MCU 1 1h\n");
+  unpackSample();
+  const std::string row = sampleRow("261207101010", "00061");
+  const std::string journal = std::string("krlog-ecc-scan 1\nevent ") + kSampleStem + "\ncsv " + kSampleCsv +
+                              "\noffset 0\nlength " + std::to_string(std::string(kHeader).size() + row.size()) +
+                              "\n" + kHeader + row;
+  const std::string applied = std::string("applied ") + kSampleStem + " " + kSampleCsv + " 0\n";
+  for (const bool countedBeforeTheKill : {false, true}) {
+    SCOPED_TRACE(countedBeforeTheKill ? "counted before the kill" : "killed before counting");
+    stage_.remove(kEccLog);
+    stage_.remove(std::string(kLogDirectory) + "/ECCLOG_SCAN");
+    stage_.makeDirectory(std::string(kLogDirectory) + "/ECCLOG_SCAN/recorded");
+    stage_.writeFile(std::string(kLogDirectory) + "/ECCLOG_SCAN/journal", journal);
+    if (countedBeforeTheKill) stage_.writeFile(kBuckets, "krlog-ecc-buckets 1\n" + applied);
+    stage_.writeFile(std::string(kEccLog) + "/" + kSampleCsv, kHeader + row, 0664);
+
+    RunResult r = scan();
+    ASSERT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.out, std::string("recorded: ") + kSampleStem + "\n") << r;
+    EXPECT_EQ(warnings(r).size(), countedBeforeTheKill ? 0u : 1u) << r;
+    EXPECT_EQ(csv(kSampleCsv), kHeader + row);
+    EXPECT_NE(stage_.readFile(kBuckets).find(applied), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace krlog::testbench

@@ -115,10 +115,11 @@ TEST_F(ViewerOutputs, EveryOptionOnTheSampleInstallation) {
     ASSERT_EQ(r.status, 0) << r;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(json::parse(r.out), json::parse(R"({
-      "card": 1, "fault_type": 1, "fault_type_name": "MCU", "error_count": 1, "error_count_mask": 3,
+      "schemaVersion": 1,
+      "card": 1, "faultType": 1, "faultTypeName": "MCU", "errorCount": 1, "errorCountMask": 3,
       "entries": [{"unit": "MCU2", "block": "10", "position": "07", "address": "00012A40", "syndrome": "005C",
                    "number": 1, "count": {"error": 1, "overflow": 0, "mask": 3},
-                   "latest": {"date": "261207101010", "log_number": "00061", "cpuid": "C3X0004567",
+                   "latest": {"date": "261207101010", "logNumber": "00061", "cpuid": "C3X0004567",
                               "etc": "00000000", "data0": "0000000000000000", "data1": "0123456789ABCDEF",
                               "ecc": "0000", "ovf": 0, "mask": 3}}]})"))
         << r;
@@ -134,11 +135,11 @@ TEST_F(ViewerOutputs, EveryOptionOnTheSampleInstallation) {
             " KR1  MCU               1         1 261207_101010           1    MCU2 10 07 00012A40 005C\n");
   r = view({"--json", "--all", kEccLog});
   ASSERT_EQ(r.status, 0) << r;
-  EXPECT_EQ(json::parse(r.out), json::parse(R"({"summaries": [
-    {"card": 1, "fault_type": 1, "fault_type_name": "MCU", "error_count": 1, "locations": 1, "chip": "C3X0004567",
-     "latest_date": "261207101010",
-     "most_errors": {"unit": "MCU2", "block": "10", "position": "07", "address": "00012A40", "syndrome": "005C",
-                     "error_count": 1}}]})"));
+  EXPECT_EQ(json::parse(r.out), json::parse(R"({"schemaVersion": 1, "summaries": [
+    {"card": 1, "faultType": 1, "faultTypeName": "MCU", "errorCount": 1, "locations": 1, "chip": "C3X0004567",
+     "latestDate": "261207101010",
+     "mostErrors": {"unit": "MCU2", "block": "10", "position": "07", "address": "00012A40", "syndrome": "005C",
+                     "errorCount": 1}}]})"));
   expectMatchesSchema(r.out, "krlog_ecc_summary_all.schema.json");
 
   // The host's local time is Tokyo's: 10:10:10 there is 01:10:10 UTC.

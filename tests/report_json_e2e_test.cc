@@ -1,5 +1,5 @@
 // krlog_analysis --json on the bundled sample installation: every sample
-// event's document is valid against docs/analysis-report.schema.json and
+// event's document is valid against docs/schemas/krlog_analysis.schema.json and
 // says what the console result of the same event says (heading, the card's
 // row and the host's share, every note line), what the run acquired (the
 // test build's account of its state) and what the sealed tables hold. Failed
@@ -24,7 +24,7 @@ namespace {
 using nlohmann::json;
 
 const std::filesystem::path kGoldenDir = kSourceDir / "tests" / "report_golden";
-const std::filesystem::path kSchemaPath = kSourceDir / "docs" / "analysis-report.schema.json";
+const std::filesystem::path kSchemaPath = kSourceDir / "docs" / "schemas/krlog_analysis.schema.json";
 const std::filesystem::path kSchemaChecker = kSourceDir / "tests" / "check_json_schema.py";
 constexpr const char* kDocumentFolder = "/var/opt/orv/kr3/json-documents";
 

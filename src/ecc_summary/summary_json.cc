@@ -8,6 +8,9 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// Raised when a key changes meaning or goes; new keys keep the version.
+constexpr int kSchemaVersion = 1;
+
 std::string dumpDocument(const json& document) {
   return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
@@ -22,22 +25,23 @@ json entryObject(std::size_t number, const SummaryEntry& entry) {
   json object = locationObject(row.unit, row.blk, row.pos, row.adr, row.synd);
   object["number"] = number;
   object["count"] = {{"error", entry.errorCount}, {"overflow", entry.overflowSum}, {"mask", entry.maskSum}};
-  object["latest"] = {{"date", row.date}, {"log_number", row.logNo}, {"cpuid", row.cpuid},
+  object["latest"] = {{"date", row.date}, {"logNumber", row.logNo}, {"cpuid", row.cpuid},
                       {"etc", row.etc},   {"data0", row.data0},      {"data1", row.data1},
                       {"ecc", row.ecc},   {"ovf", row.ovf},          {"mask", row.mask}};
   return object;
 }
 
 json cardObject(int card, const FaultType& faultType) {
-  return json{{"card", card}, {"fault_type", faultType.number}, {"fault_type_name", faultType.titleTag}};
+  return json{{"card", card}, {"faultType", faultType.number}, {"faultTypeName", faultType.titleTag}};
 }
 
 }  // namespace
 
 std::string formatSummaryJson(int card, const FaultType& faultType, const Summary& summary) {
-  json document = cardObject(card, faultType);
-  document["error_count"] = summary.totalErrors;
-  document["error_count_mask"] = summary.totalMask;
+  json document{{"schemaVersion", kSchemaVersion}};
+  document.update(cardObject(card, faultType));
+  document["errorCount"] = summary.totalErrors;
+  document["errorCountMask"] = summary.totalMask;
   json entries = json::array();
   for (std::size_t i = 0; i < summary.entries.size(); ++i) entries.push_back(entryObject(i + 1, summary.entries[i]));
   document["entries"] = std::move(entries);
@@ -51,19 +55,19 @@ std::string formatFleetJson(const FleetTally& fleet) {
       const CardTally& tally = fleet.at(card, faultType);
       if (tally.totalErrors() == 0) continue;
       json object = cardObject(card, faultType);
-      object["error_count"] = tally.totalErrors();
+      object["errorCount"] = tally.totalErrors();
       object["locations"] = tally.locationCount();
       object["chip"] = tally.chip();
-      object["latest_date"] = tally.latestDate();
+      object["latestDate"] = tally.latestDate();
       const auto [location, counts] = tally.busiestLocation();
       const LocationParts parts = splitLocation(location);
       json busiest = locationObject(parts.unit, parts.blk, parts.pos, parts.adr, parts.synd);
-      busiest["error_count"] = counts->errorCount;
-      object["most_errors"] = std::move(busiest);
+      busiest["errorCount"] = counts->errorCount;
+      object["mostErrors"] = std::move(busiest);
       summaries.push_back(std::move(object));
     }
   }
-  return dumpDocument(json{{"summaries", std::move(summaries)}});
+  return dumpDocument(json{{"schemaVersion", kSchemaVersion}, {"summaries", std::move(summaries)}});
 }
 
 }  // namespace krlog::ecc_summary

@@ -36,22 +36,23 @@ TEST(FormatSummaryJson, TheTablesFiguresInTableOrder) {
   ASSERT_TRUE(text.ends_with("}\n"));
   const json document = json::parse(text);
   EXPECT_EQ(document, json::parse(R"({
-    "card": 3, "fault_type": 2, "fault_type_name": "LLC", "error_count": 3, "error_count_mask": 15,
+    "schemaVersion": 1,
+    "card": 3, "faultType": 2, "faultTypeName": "LLC", "errorCount": 3, "errorCountMask": 15,
     "entries": [
       {"unit": "LLC07", "block": "CH1", "position": "02", "address": "0012AB", "syndrome": "00F1", "number": 1,
        "count": {"error": 2, "overflow": 1, "mask": 12},
-       "latest": {"date": "261216080421", "log_number": "00013", "cpuid": "CHIP1", "etc": "00000001",
+       "latest": {"date": "261216080421", "logNumber": "00013", "cpuid": "CHIP1", "etc": "00000001",
                   "data0": "0123456789ABCDEF", "data1": "FEDCBA9876543210", "ecc": "1A2B", "ovf": 1, "mask": 5}},
       {"unit": "LLC\ufffd", "block": "CH1", "position": "02", "address": "0012AB", "syndrome": "00F1", "number": 2,
        "count": {"error": 1, "overflow": 0, "mask": 3},
-       "latest": {"date": "261215000000", "log_number": "00012", "cpuid": "CHIP1", "etc": "00000001",
+       "latest": {"date": "261215000000", "logNumber": "00012", "cpuid": "CHIP1", "etc": "00000001",
                   "data0": "0123456789ABCDEF", "data1": "FEDCBA9876543210", "ecc": "1A2B", "ovf": 0, "mask": 3}}
     ]})"));
   // Keys keep the table's order: card and type first.
-  EXPECT_TRUE(text.starts_with("{\n  \"card\": 3,\n  \"fault_type\": 2,")) << text;
+  EXPECT_TRUE(text.starts_with("{\n  \"schemaVersion\": 1,\n  \"card\": 3,\n  \"faultType\": 2,")) << text;
 
   const json empty = json::parse(formatSummaryJson(0, llc, Summary{}));
-  EXPECT_EQ(empty["error_count"], 0);
+  EXPECT_EQ(empty["errorCount"], 0);
   EXPECT_EQ(empty["entries"], json::array());
 }
 
@@ -86,16 +87,16 @@ TEST_F(FleetOutput, TextHasALinePerCardAndTypeWithErrors) {
 
 TEST_F(FleetOutput, JsonHasTheSameFigures) {
   const json document = json::parse(formatFleetJson(fleet_));
-  EXPECT_EQ(document, json::parse(R"({"summaries": [
-    {"card": 1, "fault_type": 2, "fault_type_name": "LLC", "error_count": 4, "locations": 3, "chip": "CHIP1",
-     "latest_date": "261216080421",
-     "most_errors": {"unit": "MCU3", "block": "CH1", "position": "02", "address": "00000B", "syndrome": "00F1",
-                     "error_count": 2}},
-    {"card": 6, "fault_type": 1, "fault_type_name": "MCU", "error_count": 1, "locations": 1, "chip": "C2",
-     "latest_date": "2612",
-     "most_errors": {"unit": "MCU\"0", "block": "CH1", "position": "02", "address": "0012AB", "syndrome": "00F1",
-                     "error_count": 1}}]})"));
-  EXPECT_EQ(json::parse(formatFleetJson(FleetTally{})), json::parse(R"({"summaries": []})"));
+  EXPECT_EQ(document, json::parse(R"({"schemaVersion": 1, "summaries": [
+    {"card": 1, "faultType": 2, "faultTypeName": "LLC", "errorCount": 4, "locations": 3, "chip": "CHIP1",
+     "latestDate": "261216080421",
+     "mostErrors": {"unit": "MCU3", "block": "CH1", "position": "02", "address": "00000B", "syndrome": "00F1",
+                     "errorCount": 2}},
+    {"card": 6, "faultType": 1, "faultTypeName": "MCU", "errorCount": 1, "locations": 1, "chip": "C2",
+     "latestDate": "2612",
+     "mostErrors": {"unit": "MCU\"0", "block": "CH1", "position": "02", "address": "0012AB", "syndrome": "00F1",
+                     "errorCount": 1}}]})"));
+  EXPECT_EQ(json::parse(formatFleetJson(FleetTally{})), json::parse(R"({"schemaVersion": 1, "summaries": []})"));
 }
 
 }  // namespace

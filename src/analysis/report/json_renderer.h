@@ -10,7 +10,7 @@
 namespace krlog::analysis {
 
 // The layout version of the analyser's JSON document; it grows when a key
-// changes its meaning or goes away (docs/analysis-report.schema.json).
+// changes its meaning or goes away (docs/schemas/krlog_analysis.schema.json).
 inline constexpr int kJsonSchemaVersion = 1;
 
 // The run as one JSON document on standard output, written when the run

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t blockSize = 1 + data[0] % 32;
   std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  UniqueFd fd(memfd_create("log", MFD_CLOEXEC));
+  krlog::UniqueFd fd(memfd_create("log", MFD_CLOEXEC));
   if (!fd.valid()) return 0;
   if (::write(fd.get(), content.data(), content.size()) != static_cast<ssize_t>(content.size())) return 0;
 

@@ -96,7 +96,7 @@ Status parseCardIds(std::string_view content, CardIds& ids) {
 }
 
 Status readCardIds(int folder, const std::string& name, const std::string& path, CardIds& ids) {
-  FileDescriptor file;
+  UniqueFd file;
   switch (openRegularInput(folder, name, file)) {
     case InputOpen::opened:
       break;

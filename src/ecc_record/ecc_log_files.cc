@@ -11,7 +11,7 @@
 #include <span>
 
 #include "ecc_record/capacity.h"
-#include "ecc_record/file_descriptor.h"
+#include "common/unique_fd.h"
 #include "ecc_record/no_follow.h"
 #include "ecc_record/text_format.h"
 
@@ -31,7 +31,7 @@ Status cannotWrite(const std::string& path) { return csvError("cannot write file
 struct EccFolder {
   std::string name;
   const std::string* path;
-  FileDescriptor folder;
+  UniqueFd folder;
 };
 
 Status notAFolder(const EccFolder& entry) {
@@ -105,7 +105,7 @@ Status appendEccRecord(int folder, const std::string& name, const std::string& c
                        const AppendNotice& notice) {
   // Never through a link, and never into a file that has other names: the
   // row would land wherever the link or the other name points.
-  FileDescriptor file(::openat(folder, name.c_str(),
+  UniqueFd file(::openat(folder, name.c_str(),
                                O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
   if (!file.valid()) return csvError(errno == ELOOP ? "not a regular file" : "cannot open file", csvPath);
   struct stat info {};

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "ecc_record/file_descriptor.h"
+#include "common/unique_fd.h"
 #include "ecc_record/text_format.h"
 #include "ecc_record/threshold_texts.h"
 
@@ -161,7 +161,7 @@ Status parseThresholds(std::string_view text, const std::string& path, Threshold
 
 Status readThresholds(const char* path, ThresholdTable& table) {
   namespace text = threshold_text;
-  FileDescriptor file(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  UniqueFd file(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file.valid() && errno == ENOENT) {
     table = defaultThresholds();
     return Status::success();

@@ -93,7 +93,7 @@ Status runScan(std::span<const std::string_view> arguments, MessageList& message
   ThresholdTable thresholds;
   if (Status s = readThresholds(kThresholdFilePath, thresholds); s.failed()) return s;
   ::umask(002);
-  const FileDescriptor logFolder(::open(logDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd logFolder(::open(logDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!logFolder.valid()) return Status::error(formatText("Error: cannot open folder(%s)\n", logDirectory.c_str()));
 
   ScanAccount account;
@@ -102,7 +102,7 @@ Status runScan(std::span<const std::string_view> arguments, MessageList& message
   const RowSettled countError = [&watch](const ScanJournal& journal) { return watch.count(journal); };
   // A journal left by a scan that was killed is settled before anything else.
   std::string marked;
-  const FileDescriptor eccLogFolder = openFolderAt(logFolder.get(), kEccLogName);
+  const UniqueFd eccLogFolder = openFolderAt(logFolder.get(), kEccLogName);
   if (Status s = account.settle(eccLogFolder.get(), marked, countError); s.failed()) return s;
   if (!marked.empty()) messages.push_back({Channel::standardOutput, "recorded: " + marked + "\n"});
 

@@ -6,24 +6,15 @@
 
 #include <cerrno>
 
-#include "ecc_record/file_descriptor.h"
+#include "common/unique_fd.h"
+#include "common/write_whole.h"
 #include "ecc_record/no_follow.h"
 
 namespace krlog::ecc_record {
 
-bool writeWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 std::optional<std::string> readRegularAt(int folder, const std::string& name, std::uint64_t offset,
                                          std::size_t capacity, std::uint64_t* size) {
-  FileDescriptor file;
+  UniqueFd file;
   if (openRegularInput(folder, name, file) != InputOpen::opened) return std::nullopt;
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return std::nullopt;
@@ -43,7 +34,7 @@ std::optional<std::string> readRegularAt(int folder, const std::string& name, st
 
 bool replaceFileAt(int folder, const char* name, const char* tempName, std::string_view content) {
   (void)::unlinkat(folder, tempName, 0);
-  FileDescriptor file(::openat(folder, tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  UniqueFd file(::openat(folder, tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!file.valid() || !writeWhole(file.get(), content) || ::fsync(file.get()) != 0 || !file.close()) return false;
   return ::renameat(folder, tempName, folder, name) == 0 && ::fsync(folder) == 0;
 }

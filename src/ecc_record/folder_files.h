@@ -8,9 +8,6 @@
 
 namespace krlog::ecc_record {
 
-// Writes all of `text`, going on after short writes and EINTR.
-bool writeWhole(int fd, std::string_view text);
-
 // Up to `capacity` bytes of the regular file `name` in the folder from
 // `offset`, never through a link; nothing when it cannot be opened as a
 // regular file or read. `size`, when given, gets the file's size.

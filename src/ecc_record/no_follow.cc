@@ -7,8 +7,8 @@
 
 namespace krlog::ecc_record {
 
-InputOpen openRegularInput(int folder, const std::string& name, FileDescriptor& file) {
-  file = FileDescriptor(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+InputOpen openRegularInput(int folder, const std::string& name, UniqueFd& file) {
+  file = UniqueFd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (!file.valid()) return InputOpen::cannotOpen;
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return InputOpen::cannotOpen;
@@ -18,8 +18,8 @@ InputOpen openRegularInput(int folder, const std::string& name, FileDescriptor& 
   return InputOpen::opened;
 }
 
-FileDescriptor openFolderAt(int folder, const std::string& name) {
-  return FileDescriptor(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+UniqueFd openFolderAt(int folder, const std::string& name) {
+  return UniqueFd(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool metSomethingElse(int error) { return error == ELOOP || error == ENOTDIR; }

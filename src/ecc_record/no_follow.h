@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ecc_record/file_descriptor.h"
+#include "common/unique_fd.h"
 
 namespace krlog::ecc_record {
 
@@ -14,12 +14,12 @@ enum class InputOpen { opened, cannotOpen, notARegularFile };
 // only a regular file counts as opened, and it then reads as a blocking file.
 // A folder descriptor that is not open makes every entry one that cannot be
 // opened.
-InputOpen openRegularInput(int folder, const std::string& name, FileDescriptor& file);
+InputOpen openRegularInput(int folder, const std::string& name, UniqueFd& file);
 
 // Opens the entry `name` of the folder as a folder, never through a symbolic
 // link: invalid, with errno ELOOP or ENOTDIR, for a link or anything that is
 // not a folder.
-FileDescriptor openFolderAt(int folder, const std::string& name);
+UniqueFd openFolderAt(int folder, const std::string& name);
 
 // Whether an open that failed met a link or something other than a folder.
 bool metSomethingElse(int error);

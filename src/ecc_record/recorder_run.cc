@@ -44,7 +44,7 @@ std::string eventPath(const RecorderState& state, const std::string& name) {
 // link. A folder that cannot be opened stays closed: its files then cannot
 // be opened either.
 void openEventFolder(RecorderState& state) {
-  state.logFolder = FileDescriptor(::open(state.logDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  state.logFolder = UniqueFd(::open(state.logDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   state.eventFolder = openFolderAt(state.logFolder.get(), state.errorLogName);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ecc_record/file_descriptor.h"
+#include "common/unique_fd.h"
 #include "ecc_record/status.h"
 
 namespace krlog::ecc_record {
@@ -54,9 +54,9 @@ struct RecorderState {
   std::string csvPath;             // set by the unit's decoder frame
 
   // Open for the run, so that nothing is looked up by path twice.
-  FileDescriptor logFolder;
-  FileDescriptor eventFolder;
-  FileDescriptor eccLogFolder;
+  UniqueFd logFolder;
+  UniqueFd eventFolder;
+  UniqueFd eccLogFolder;
 
   // Set by the scan, which keeps account of what it appends; with it, the
   // row is also synced to disk before the run ends.

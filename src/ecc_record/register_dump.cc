@@ -84,7 +84,7 @@ std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWor
 RecorderDump::RecorderDump(std::vector<DumpBlock> blocks, std::vector<std::uint64_t> words)
     : blocks_(std::move(blocks)), memoryWords_(std::move(words)) {}
 
-RecorderDump::RecorderDump(std::vector<DumpBlock> blocks, FileDescriptor dataFile)
+RecorderDump::RecorderDump(std::vector<DumpBlock> blocks, UniqueFd dataFile)
     : blocks_(std::move(blocks)), dataFile_(std::move(dataFile)) {}
 
 void RecorderDump::addBlock(std::uint32_t start, std::vector<std::uint64_t> words) {
@@ -138,8 +138,8 @@ Status loadDump(int folder, const std::string& baseName, const std::string& base
   const std::string dataPath = basePath + ".dat";
   // Both are opened before either is tested: a missing table is reported
   // before a missing data file.
-  FileDescriptor tableFile;
-  FileDescriptor data;
+  UniqueFd tableFile;
+  UniqueFd data;
   const InputOpen tableOpen = openRegularInput(folder, baseName + ".tbl", tableFile);
   const InputOpen dataOpen = openRegularInput(folder, baseName + ".dat", data);
   if (tableOpen != InputOpen::opened) return cannotOpen(tablePath);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ecc_record/file_descriptor.h"
+#include "common/unique_fd.h"
 #include "ecc_record/register_value.h"
 #include "ecc_record/status.h"
 
@@ -43,7 +43,7 @@ class RecorderDump {
   RecorderDump(std::vector<DumpBlock> blocks, std::vector<std::uint64_t> words);
   // Values read from the data file when looked up, so that a run costs the
   // same whatever the size of the dump.
-  RecorderDump(std::vector<DumpBlock> blocks, FileDescriptor dataFile);
+  RecorderDump(std::vector<DumpBlock> blocks, UniqueFd dataFile);
 
   // Appends a block holding these values in memory (a dump built in memory).
   void addBlock(std::uint32_t start, std::vector<std::uint64_t> words);
@@ -58,7 +58,7 @@ class RecorderDump {
 
   std::vector<DumpBlock> blocks_;
   std::vector<std::uint64_t> memoryWords_;
-  FileDescriptor dataFile_;
+  UniqueFd dataFile_;
 };
 
 // Builds the dump from its table stream and the data file's bytes. A table or

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "common/write_whole.h"
 #include "ecc_record/folder_files.h"
 #include "ecc_record/no_follow.h"
 #include "ecc_record/scan_journal.h"
@@ -26,7 +27,7 @@ Status accountError(const char* problem, const std::string& path) {
 
 // The account's folders belong to the user who scans and nobody else may
 // write into them: whoever could would decide what the scan appends.
-Status openOrMakeFolder(int parent, const std::string& name, const std::string& path, FileDescriptor& folder) {
+Status openOrMakeFolder(int parent, const std::string& name, const std::string& path, UniqueFd& folder) {
   folder = openFolderAt(parent, name);
   if (!folder.valid() && errno == ENOENT) {
     (void)::mkdirat(parent, name.c_str(), kFolderMode);
@@ -41,7 +42,7 @@ Status openOrMakeFolder(int parent, const std::string& name, const std::string& 
 // Appends the rest of a row that a killed scan left cut at the end of the
 // file, under the file's lock; false when the file has moved on meanwhile.
 bool completeRow(int eccLogFolder, const ScanJournal& journal, std::size_t present) {
-  FileDescriptor file(::openat(eccLogFolder, journal.csvName.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd file(::openat(eccLogFolder, journal.csvName.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
   if (!file.valid()) return false;
   while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
   }
@@ -66,7 +67,7 @@ Status ScanAccount::open(int logFolder, const std::string& logDirectory, ScanAcc
       s.failed()) {
     return s;
   }
-  account.lock_ = FileDescriptor(
+  account.lock_ = UniqueFd(
       ::openat(account.folder_.get(), "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
   int locked = -1;
   if (account.lock_.valid()) {
@@ -93,7 +94,7 @@ Status ScanAccount::noteAppend(std::string_view eventName, std::string_view csvN
 }
 
 Status ScanAccount::mark(const std::string& eventName) const {
-  FileDescriptor marker(::openat(recordedFolder_.get(), eventName.c_str(),
+  UniqueFd marker(::openat(recordedFolder_.get(), eventName.c_str(),
                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
   if (!marker.valid() || !marker.close() || ::fsync(recordedFolder_.get()) != 0) {
     return accountError("cannot write file", folderPath_ + "/recorded/" + eventName);

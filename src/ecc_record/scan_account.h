@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ecc_record/file_descriptor.h"
+#include "common/unique_fd.h"
 #include "ecc_record/scan_journal.h"
 #include "ecc_record/status.h"
 
@@ -55,9 +55,9 @@ class ScanAccount {
   Status dropJournal() const;
 
   std::string folderPath_;
-  FileDescriptor folder_;
-  FileDescriptor recordedFolder_;
-  FileDescriptor lock_;
+  UniqueFd folder_;
+  UniqueFd recordedFolder_;
+  UniqueFd lock_;
 };
 
 }  // namespace krlog::ecc_record

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ecc_summary/unique_fd.h"
+#include "common/unique_fd.h"
+#include "common/write_whole.h"
 
 namespace krlog::ecc_summary {
 
@@ -22,19 +23,6 @@ constexpr mode_t kFileMode = 0644;
 
 std::string failure(const std::string& path, const char* what, int error) {
   return "Error: cannot write file(" + path + "): " + what + ": " + std::strerror(error) + "\n";
-}
-
-bool writeAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // The temporary file, removed when it goes unless it was renamed.
@@ -50,7 +38,7 @@ class TemporaryFile {
 
   int fd() const { return fd_.get(); }
   // Closes the file, reporting what close says.
-  bool close() { return ::close(fd_.release()) == 0; }
+  bool close() { return fd_.close(); }
   bool renameTo(const std::string& target) {
     renamed_ = ::renameat(folder_, name_.c_str(), folder_, target.c_str()) == 0;
     return renamed_;
@@ -106,7 +94,7 @@ std::optional<std::string> replaceFileAtomically(const std::string& path, std::s
 
   // The mode is set whatever the umask.
   if (::fchmod(temporary->fd(), kFileMode) != 0) return failure(path, "set mode", errno);
-  if (!writeAll(temporary->fd(), content)) return failure(path, "write", errno);
+  if (!writeWhole(temporary->fd(), content)) return failure(path, "write", errno);
   if (::fsync(temporary->fd()) != 0) return failure(path, "flush", errno);
   if (!temporary->close()) return failure(path, "close", errno);
   if (!temporary->renameTo(targetName)) return failure(path, "rename", errno);

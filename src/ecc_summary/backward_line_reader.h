@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ecc_summary/unique_fd.h"
+#include "common/unique_fd.h"
 
 namespace krlog::ecc_summary {
 

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/write_whole.h"
+
 namespace krlog::analysis {
 
 namespace {
@@ -22,18 +24,6 @@ std::optional<Pipe> makePipe() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
   return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
-}
-
-// Writes all of `data`; false once the reader has gone.
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 }  // namespace
@@ -86,7 +76,7 @@ void ArchivePass::pump(UniqueFd decompressed, UniqueFd tarInput) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     const auto size = static_cast<std::size_t>(got);
-    if (tarInput.valid() && !writeAll(tarInput.get(), block.data(), size)) tarInput.reset();
+    if (tarInput.valid() && !writeWhole(tarInput.get(), std::string_view(block.data(), size))) tarInput.reset();
     capture_.feed(block.data(), size);
   }
   capture_.finish();

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ecc_record/file_descriptor.h"
+#include "common/unique_fd.h"
 
 namespace krlog::ecc_record::fixture {
 
@@ -24,7 +24,7 @@ class ScratchFolder {
     std::string pattern = (std::filesystem::temp_directory_path() / "ecc_record_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     path_ = pattern;
-    folder_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    folder_ = UniqueFd(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
   ~ScratchFolder() {
     std::error_code ignored;
@@ -62,7 +62,7 @@ class ScratchFolder {
 
  private:
   std::string path_;
-  FileDescriptor folder_;
+  UniqueFd folder_;
 };
 
 }  // namespace krlog::ecc_record::fixture

@@ -4,19 +4,16 @@
 
 #include <utility>
 
-namespace krlog::ecc_summary {
+namespace krlog {
 
 // Owns one open file descriptor and closes it when it goes.
 class UniqueFd {
  public:
   UniqueFd() = default;
   explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
   UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
+    if (this != &other) reset(other.release());
     return *this;
   }
   UniqueFd(const UniqueFd&) = delete;
@@ -27,13 +24,16 @@ class UniqueFd {
   bool valid() const { return fd_ >= 0; }
   // Gives up ownership: the descriptor is the caller's to close.
   int release() { return std::exchange(fd_, -1); }
-  void reset() {
+  // Closes the descriptor held, if any, and holds `fd` instead.
+  void reset(int fd = -1) {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_ = fd;
   }
+  // Closes now and tells whether that worked: a write can fail only here.
+  bool close() { return ::close(release()) == 0; }
 
  private:
   int fd_ = -1;
 };
 
-}  // namespace krlog::ecc_summary
+}  // namespace krlog

@@ -1,10 +1,37 @@
 #include "sealcheck/signature.h"
 
+#include <openssl/evp.h>
 #include <sodium.h>
+
+#include <memory>
 
 #include "sealcheck/sealed_format.h"
 
 namespace krlog::sealcheck {
+
+namespace {
+
+struct KeyFree {
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct DigestFree {
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// Ed25519 verification as RFC 8032 defines it. The system's crypto library
+// does it because its SHA-512 is about half again as fast on large tables.
+bool signatureMatches(std::span<const std::uint8_t> signature, std::span<const std::uint8_t> signedPart,
+                      const PublicKey& key) {
+  const std::unique_ptr<EVP_PKEY, KeyFree> publicKey(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.bytes.data(), key.bytes.size()));
+  const std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
+  return publicKey && context &&
+         EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) == 1 &&
+         EVP_DigestVerify(context.get(), signature.data(), signature.size(), signedPart.data(),
+                          signedPart.size()) == 1;
+}
+
+}  // namespace
 
 bool initialiseCrypto() { return sodium_init() >= 0; }
 
@@ -29,10 +56,7 @@ Verdict verifySealed(std::span<const std::uint8_t> sealed, std::uint32_t identif
   if (view.header.identifier != identifier) return {Refusal::wrongIdentifier, {}};
   if (view.tag != tag) return {Refusal::wrongTag, {}};
   if (view.header.keyId != keyIdOf(trustedKey)) return {Refusal::wrongKey, {}};
-  if (crypto_sign_verify_detached(view.signature.data(), view.signedPart.data(), view.signedPart.size(),
-                                  trustedKey.bytes.data()) != 0) {
-    return {Refusal::badSignature, {}};
-  }
+  if (!signatureMatches(view.signature, view.signedPart, trustedKey)) return {Refusal::badSignature, {}};
   return {Refusal::none, view.content};
 }
 

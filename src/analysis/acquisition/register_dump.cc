@@ -86,41 +86,14 @@ std::string valueText(const RegisterBytes& bytes) {
   return text;
 }
 
-namespace {
-
-std::uint64_t keyOf(std::uint32_t address, std::uint8_t bit) {
-  return (static_cast<std::uint64_t>(address) << 6 | bit) + 1;
-}
-
-}  // namespace
-
-bool ErrorBitCollector::takenBefore(std::uint32_t address, std::uint8_t bit) const {
-  const std::uint64_t key = keyOf(address, bit);
-  const auto sortedEnd = bits_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-  const auto found = std::lower_bound(bits_.begin(), sortedEnd, key, [](const ErrorBit& taken, std::uint64_t wanted) {
-    return keyOf(taken.address, taken.bit) < wanted;
-  });
-  if (found != sortedEnd && keyOf(found->address, found->bit) == key) return true;
-  return unsorted_.find(pairKey(address, bit)) != PairKeyMap::kAbsent;
-}
-
 void ErrorBitCollector::addErrorBit(std::uint32_t address, std::uint8_t bit) {
-  if (cut_) return;
-  const std::uint64_t key = keyOf(address, bit);
-  const bool rising = sortedCount_ == bits_.size() &&
-                      (bits_.empty() || key > keyOf(bits_.back().address, bits_.back().bit));
-  if (!rising && takenBefore(address, bit)) return;
+  const ErrorBit found{address, bit};
+  if (cut_ || !bits_.isNew(found)) return;
   if (bits_.size() == capacity_) {
     cut_ = true;
     return;
   }
-  if (rising) {
-    bits_.push_back(ErrorBit{address, bit});
-    ++sortedCount_;
-    return;
-  }
-  unsorted_.insert(pairKey(address, bit), 0);
-  bits_.push_back(ErrorBit{address, bit});
+  bits_.append(found);
 }
 
 void walkRegisterDump(std::FILE* table, std::FILE* data, bool eifDump, ErrorBitCollector& bits,

@@ -10,6 +10,7 @@
 #include "analysis/core/eif_register.h"
 #include "analysis/core/error_bit.h"
 #include "analysis/core/event_archive_record.h"
+#include "analysis/platform/first_seen_list.h"
 #include "analysis/platform/pair_key_map.h"
 
 namespace krlog::analysis {
@@ -52,22 +53,14 @@ class ErrorBitCollector {
   std::size_t size() const { return bits_.size(); }
   // Whether a distinct bit came after the list was full.
   bool cut() const { return cut_; }
-  ErrorBitList take() { return std::move(bits_); }
+  ErrorBitList take() { return bits_.take(); }
 
  private:
-  bool takenBefore(std::uint32_t address, std::uint8_t bit) const;
+  static std::uint64_t keyOf(const ErrorBit& bit) { return pairKey(bit.address, bit.bit); }
 
   std::size_t capacity_;
   bool cut_ = false;
-  ErrorBitList bits_;
-  // Dumps list their registers by rising address, so the bits mostly arrive
-  // in rising order of their key (address * 64 + bit + 1): while they do, a
-  // new bit is known to be new without any look-up. The bits up to the first
-  // one out of order stay sorted and are searched by halving; only those after
-  // it go into the index.
-  std::size_t sortedCount_ = 0;
-  // The bits after the sorted ones.
-  PairKeyMap unsorted_{0};
+  FirstSeenList<ErrorBit, keyOf> bits_;
 };
 
 // Walks one dump pair: the ".tbl" stream (an entry count, then start address

@@ -8,13 +8,12 @@ namespace krlog::analysis {
 
 namespace {
 // Blocks start small (test tables hold a handful of entries) and double up to
-// a size that takes a loaded table's texts in a few 2 MiB pages.
+// a size that takes a loaded table's texts in a few blocks.
 constexpr std::size_t kFirstBlockSize = 1024;
 constexpr std::size_t kLargestBlockSize = std::size_t{4} << 20;
 }  // namespace
 
-DefinitionTable::TextBlock::TextBlock(std::size_t capacity)
-    : bytes_(HugePageAllocator<char>().allocate(capacity)), capacity_(capacity) {}
+DefinitionTable::TextBlock::TextBlock(std::size_t capacity) : bytes_(new char[capacity]), capacity_(capacity) {}
 
 DefinitionTable::TextBlock::TextBlock(TextBlock&& other) noexcept
     : bytes_(std::exchange(other.bytes_, nullptr)),
@@ -32,7 +31,7 @@ DefinitionTable::TextBlock& DefinitionTable::TextBlock::operator=(TextBlock&& ot
 }
 
 DefinitionTable::TextBlock::~TextBlock() {
-  if (bytes_ != nullptr) HugePageAllocator<char>().deallocate(bytes_, capacity_);
+  delete[] bytes_;
 }
 
 std::string_view DefinitionTable::TextBlock::append(std::string_view text) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
 

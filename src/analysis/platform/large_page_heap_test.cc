@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
 namespace {

@@ -5,6 +5,8 @@
 //   build/bench/analysis_whole_bench
 //   build/bench/analysis_whole_bench --benchmark_filter=SideBySide  # the ratio, interleaved
 //   KRLOG_BENCH_REPORT=/tmp/report.txt build/bench/analysis_whole_bench  # keeps the last report
+//   KRLOG_BENCH_SHELL='perf stat /opt/orv/kr3/kdm/analysis/bin/krlog_analysis 12 >/dev/null'
+//       build/bench/analysis_whole_bench  # runs a command in the staged root instead
 //
 // Needs root and mount namespaces (the programs run at their fixed paths in a
 // staged root); without them it says why and measures nothing.
@@ -320,6 +322,16 @@ void BM_NamespaceOverhead(benchmark::State& state) {
   namespaceSeconds = secondsPerIteration(start, state);
 }
 
+// Runs `command` with /bin/sh in the staged root instead of the benchmarks,
+// to profile or time the programs on the fixture; prints what it printed.
+int runInsideStage(const char* command) {
+  tb::RunOptions options;
+  options.timeout = std::chrono::seconds(3600);
+  const tb::RunResult result = tb::run(fixture().stage, {"/bin/sh", "-c", command}, options);
+  std::cout << result.out << result.err;
+  return result.status;
+}
+
 BENCHMARK(BM_InputFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
@@ -335,6 +347,7 @@ int main(int argc, char** argv) {
     std::cout << "analysis_whole_bench: skipped, end-to-end runs are not possible here: " << why << "\n";
     return 0;
   }
+  if (const char* command = std::getenv("KRLOG_BENCH_SHELL")) return runInsideStage(command);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -19,25 +19,22 @@ std::string normaliseLogNumber(std::string_view argument) {
 
 void scanSummaryLine(std::string_view piece, std::string_view logNumber,
                      const std::optional<std::string>& logDirectory, SummaryScan& scan) {
-  std::vector<std::string_view> fields = splitFields(cutAtNewline(piece), ' ');
-  std::optional<std::string_view> eventTime = fieldAt(fields, 0);
+  FieldCursor fields(cutAtNewline(piece), ' ');
+  std::optional<std::string_view> eventTime = skipComment(fields.next());
   if (!eventTime) return;
-  std::optional<std::string_view> number = fieldAt(fields, 1);
-  if (!number) return;
-  bool matches = *number == logNumber;
-  if (matches) {
-    scan.entry.eventTime.assign(*eventTime);
-    scan.found = true;
-    // A named log directory holds the archive whatever the line says.
-    if (logDirectory) scan.entry.dataDirectory = *logDirectory;
-  }
+  std::optional<std::string_view> number = skipComment(fields.next());
+  // The line of another event changes nothing.
+  if (!number || *number != logNumber) return;
+  scan.entry.eventTime.assign(*eventTime);
+  scan.found = true;
+  // A named log directory holds the archive whatever the line says.
+  if (logDirectory) scan.entry.dataDirectory = *logDirectory;
   std::string* targets[] = {&scan.entry.cardNumber, &scan.entry.eventName, &scan.entry.status,
                             logDirectory ? nullptr : &scan.entry.dataDirectory};
-  for (std::size_t index = 2; index < 6; ++index) {
-    std::optional<std::string_view> field = fieldAt(fields, index);
+  for (std::string* target : targets) {
+    std::optional<std::string_view> field = skipComment(fields.next());
     if (!field) return;
-    std::string* target = targets[index - 2];
-    if (matches && target != nullptr) target->assign(*field);
+    if (target != nullptr) target->assign(*field);
   }
 }
 
@@ -66,8 +63,9 @@ StageResult<LogSummaryEntry> lookUpLogSummary(const EventRequest& request) {
   UniqueFile summaryFile = openRegularStream(request.summaryPath);
   if (!summaryFile) return RunMessage{MessageKind::summaryFileMissing, request.logNumber, ""};
   LinePieceReader reader(summaryFile.get(), kSummaryLineBuffer);
-  std::string piece;
-  while (reader.next(piece)) scanSummaryLine(piece, request.logNumber, request.logDirectory, scan);
+  std::string_view piece;
+  std::string spill;
+  while (reader.next(piece, spill)) scanSummaryLine(piece, request.logNumber, request.logDirectory, scan);
   if (!scan.found) return RunMessage{MessageKind::logNumberMissing, request.logNumber, ""};
   return std::move(scan.entry);
 }

@@ -18,8 +18,8 @@
 // event archive (bzip2) whose EIF dump holds those bits and whose eight other
 // dumps hold 1 MiB of registers each with 30000 set bits no definition names;
 // a FRU table with one row for each fault code the event yields plus 1000 rows
-// no code names. Both tables are sealed and go through the real reader
-// program.
+// no code names; a log summary of 100000 lines. Both tables are sealed and go
+// through the real reader program.
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +59,7 @@ constexpr int kFanOut = 4;
 constexpr std::size_t kNoiseRegisters = (1 << 20) / 8;
 constexpr std::size_t kNoiseBitsPerDump = 30000;
 constexpr int kUnnamedFruRows = 1000;
+constexpr std::size_t kSummaryLines = 100000;
 const char* const kLeafNames[] = {"EIA30ALU", "EICL3XY", "CMSBE3ABCDEFGH", "EIG5AB",
                                   "ENVERR_FAN", "EIAHRXY", "EICB4", "UNKNOWN"};
 
@@ -159,6 +160,24 @@ tb::RegisterDump noiseDump(std::uint32_t start, std::mt19937& random) {
   return tb::RegisterDump{{block}};
 }
 
+// A log summary of kSummaryLines lines, one for every log number: the
+// event's own line where its number falls, the others for earlier events.
+std::string logSummary(const tb::SummaryLine& eventLine) {
+  std::string summary;
+  for (std::size_t number = 0; number < kSummaryLines; ++number) {
+    tb::SummaryLine line = eventLine;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%05zu", number);
+    if (line.logNumber != digits) {
+      line.logNumber = digits;
+      line.eventTime = "261101-" + std::string(digits + 1) + "00";
+      line.eventName = "ERROR_CORE(03)";
+    }
+    summary += tb::summaryLine(line);
+  }
+  return summary;
+}
+
 struct Fixture {
   tb::Stage stage;
   std::string archive;  // host paths
@@ -196,7 +215,7 @@ struct Fixture {
     }
     event.addInfo();
     archive = stage.hostPath(stage.writeEventArchive(tb::kLogDirectory, event)).string();
-    stage.writeFile(tb::kSummaryPath, tb::summaryLine(tb::summaryLineFor(event.name, "ERROR_CORE(ff)")));
+    stage.writeFile(tb::kSummaryPath, logSummary(tb::summaryLineFor(event.name, "ERROR_CORE(ff)")));
     definitionTable = stage.hostPath(tb::kDefinitionTablePath).string();
     fruTable = stage.hostPath(tb::kFruTablePath).string();
   }

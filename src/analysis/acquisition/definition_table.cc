@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <new>
 
@@ -61,20 +62,34 @@ std::uint32_t hexadecimal32(std::string_view field) {
 }
 
 bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {
-  std::string_view taken[kFieldCount];
-  FieldCursor cursor(piece, '@');
-  for (std::string_view& field : taken) {
-    std::optional<std::string_view> next = skipComment(cursor.next());
-    if (!next) return false;
-    field = *next;
+  // Where each field starts and ends, as FieldCursor cuts them: a run of "@"
+  // separates two fields, and a field that begins with "#" is a comment.
+  const char* starts[kFieldCount];
+  const char* ends[kFieldCount];
+  const char* const end = piece.data() + piece.size();
+  const char* at = piece.data();
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    while (at != end && *at == '@') ++at;
+    if (at == end || *at == '#') return false;
+    starts[field] = at;
+    if (field + 1 == kFieldCount) {  // the description, the one long field
+      const void* separator = std::memchr(at, '@', static_cast<std::size_t>(end - at));
+      at = separator != nullptr ? static_cast<const char*>(separator) : end;
+    } else {
+      while (at != end && *at != '@') ++at;
+    }
+    ends[field] = at;
   }
-  entry.bitName = taken[1].substr(0, kBitNameLength);
-  entry.caseNumber = decimalLow8(taken[2]);
-  entry.upperAddress = hexadecimal32(taken[3]);
-  entry.upperBit = decimalLow8(taken[4]);
-  entry.address = hexadecimal32(taken[5]);
-  entry.bit = decimalLow8(taken[6]);
-  entry.description = taken[8].substr(0, kDescriptionLength);
+  const auto taken = [&starts, &ends](std::size_t field) {
+    return std::string_view(starts[field], static_cast<std::size_t>(ends[field] - starts[field]));
+  };
+  entry.bitName = taken(1).substr(0, kBitNameLength);
+  entry.caseNumber = decimalLow8(taken(2));
+  entry.upperAddress = hexadecimal32(taken(3));
+  entry.upperBit = decimalLow8(taken(4));
+  entry.address = hexadecimal32(taken(5));
+  entry.bit = decimalLow8(taken(6));
+  entry.description = taken(8).substr(0, kDescriptionLength);
   return true;
 }
 

@@ -18,7 +18,6 @@ namespace krlog::analysis {
 namespace {
 
 constexpr std::size_t kFieldCount = 9;
-constexpr std::size_t kDefinitionReadBlock = std::size_t{1} << 20;
 
 // Skips white space and an optional sign; returns whether the sign was "-".
 bool skipBlanksAndSign(std::string_view& field) {
@@ -94,8 +93,7 @@ bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {
 }
 
 void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
-  // Large blocks: a full-size table is some 15 MB.
-  LinePieceReader reader(stream, kDefinitionLineBuffer, kDefinitionReadBlock);
+  LinePieceReader reader(stream, kDefinitionLineBuffer);
   std::string_view piece;
   std::string spill;
   DefinitionEntry entry;

@@ -13,6 +13,7 @@
 
 #include "analysis/core/run_message.h"
 #include "analysis/platform/large_page_heap.h"
+#include "analysis/platform/output_blocks.h"
 #include "analysis/platform/termination_signals.h"
 #include "analysis/report/json_renderer.h"
 #include "analysis/report/renderer.h"
@@ -113,8 +114,6 @@ class ProcessOutput : public krlog::analysis::RunOutput {
   bool stdoutOpen_ = true;
 };
 
-constexpr std::size_t kOutputBufferSize = std::size_t{1} << 16;
-
 // Takes every "--json" and "-j" out of `arguments`, wherever they stand, so
 // that the rest is checked as it always was; true when there was one.
 bool takeJsonOption(std::vector<std::string>& arguments) {
@@ -153,12 +152,7 @@ int main(int argc, char** argv) {
   // A reader that has gone shows as a failed write, not as a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   krlog::analysis::placeHeapOnLargePages();
-  // A report runs to tens of thousands of lines, written at the end in one go:
-  // into a pipe or file they go out in large writes rather than 4 KiB ones.
-  // The buffer must be the stream's own (the C library sizes one it allocates
-  // itself by the device, 4 KiB for a pipe) and outlive the flush at exit.
-  static char outputBuffer[kOutputBufferSize];
-  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  krlog::analysis::bufferStandardOutputInBlocks();
   // A JSON document and the system log exclude each other: the command line
   // is refused before anything is read.
   if (toJson && std::find(arguments.begin(), arguments.end(), krlog::analysis::kSyslogArgument) != arguments.end()) {

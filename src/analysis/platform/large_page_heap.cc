@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-
 namespace krlog::analysis {
 
 namespace {

@@ -6,9 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
-
-#include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
 
@@ -19,6 +18,13 @@ inline constexpr std::uint64_t pairKey(std::uint32_t address, std::uint8_t bit) 
 class PairKeyMap {
  public:
   static constexpr std::int32_t kAbsent = -1;
+  // A slot holds the key (40 bits) above the value, so that twice as many
+  // slots fit a cache line as with the two apart.
+  static constexpr int kValueBits = 24;
+  // Values are below this, so that no slot fills every bit. A definition
+  // table has fewer distinct bits: the reader hands out at most 256 MiB of
+  // table, and a line takes 18 bytes.
+  static constexpr std::int32_t kValueLimit = (1 << kValueBits) - 1;
 
   explicit PairKeyMap(std::size_t expectedKeys) {
     std::size_t slots = 16;
@@ -27,60 +33,59 @@ class PairKeyMap {
   }
 
   // The value stored for key; stores `value` first when the key is new.
+  // Throws std::bad_alloc for a value outside [0, kValueLimit).
   std::int32_t insert(std::uint64_t key, std::int32_t value) {
+    if (value < 0 || value >= kValueLimit) throw std::bad_alloc();
     if ((size_ + 1) * 2 > slots_.size()) grow();
-    Slot& slot = slots_[slotOf(key)];
-    if (slot.key == kEmptyKey) {
-      slot = {key, value};
+    std::uint64_t& slot = slots_[slotOf(key)];
+    if (slot == kEmptySlot) {
+      slot = key << kValueBits | static_cast<std::uint64_t>(value);
       ++size_;
     }
-    return slot.value;
+    return valueOf(slot);
   }
 
   std::int32_t find(std::uint64_t key) const {
-    const Slot& slot = slots_[slotOf(key)];
-    return slot.key == key ? slot.value : kAbsent;
+    const std::uint64_t slot = slots_[slotOf(key)];
+    return slot == kEmptySlot ? kAbsent : valueOf(slot);
   }
 
   std::size_t size() const { return size_; }
 
  private:
-  // Keys use 40 bits, so this value never occurs as a key.
-  static constexpr std::uint64_t kEmptyKey = ~std::uint64_t{0};
+  static constexpr std::uint64_t kEmptySlot = ~std::uint64_t{0};
 
-  // Key and value side by side: a probe reads one cache line.
-  struct Slot {
-    std::uint64_t key;
-    std::int32_t value;
-  };
+  static std::int32_t valueOf(std::uint64_t slot) {
+    return static_cast<std::int32_t>(slot & ((std::uint64_t{1} << kValueBits) - 1));
+  }
 
   // The slot that holds `key`, or the free slot where it would go. The top
   // bits of a multiplicative hash pick the first slot tried.
   std::size_t slotOf(std::uint64_t key) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
-    while (slots_[at].key != kEmptyKey && slots_[at].key != key) at = (at + 1) & mask;
+    while (slots_[at] != kEmptySlot && slots_[at] >> kValueBits != key) at = (at + 1) & mask;
     return at;
   }
 
   void resize(std::size_t slots) {
-    slots_.assign(slots, Slot{kEmptyKey, kAbsent});
+    slots_.assign(slots, kEmptySlot);
     shift_ = 64;
     for (std::size_t s = slots; s > 1; s /= 2) --shift_;
     size_ = 0;
   }
 
   void grow() {
-    LargeVector<Slot> old = std::move(slots_);
+    std::vector<std::uint64_t> old = std::move(slots_);
     const std::size_t count = size_;
     resize(old.size() * 2);
-    for (const Slot& slot : old) {
-      if (slot.key != kEmptyKey) slots_[slotOf(slot.key)] = slot;
+    for (std::uint64_t slot : old) {
+      if (slot != kEmptySlot) slots_[slotOf(slot >> kValueBits)] = slot;
     }
     size_ = count;
   }
 
-  LargeVector<Slot> slots_;
+  std::vector<std::uint64_t> slots_;
   unsigned shift_ = 64;
   std::size_t size_ = 0;
 };

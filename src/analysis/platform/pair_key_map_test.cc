@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace krlog::analysis {
 namespace {
 
@@ -18,6 +20,20 @@ TEST(PairKeyMapTest, KeepsTheFirstValueOfEachKeyAndGrowsPastItsEstimate) {
   EXPECT_EQ(map.find(pairKey(0x80000000, 64)), PairKeyMap::kAbsent);
   EXPECT_EQ(map.find(pairKey(0x7FFFFFF8, 63)), PairKeyMap::kAbsent);
   EXPECT_EQ(PairKeyMap(0).find(0), PairKeyMap::kAbsent);
+}
+
+// The highest key and the highest value share a slot without being taken for
+// an empty one; a value beyond the limit is refused as memory would be.
+TEST(PairKeyMapTest, HoldsTheWidestKeyAndValueAndRefusesLargerValues) {
+  PairKeyMap map(4);
+  const std::uint64_t widest = pairKey(0xFFFFFFFF, 0xFF);
+  EXPECT_EQ(map.find(widest), PairKeyMap::kAbsent);
+  EXPECT_EQ(map.insert(widest, PairKeyMap::kValueLimit - 1), PairKeyMap::kValueLimit - 1);
+  EXPECT_EQ(map.find(widest), PairKeyMap::kValueLimit - 1);
+  EXPECT_EQ(map.find(pairKey(0xFFFFFFFF, 0xFE)), PairKeyMap::kAbsent);
+  EXPECT_THROW(map.insert(pairKey(1, 1), PairKeyMap::kValueLimit), std::bad_alloc);
+  EXPECT_THROW(map.insert(pairKey(1, 1), -1), std::bad_alloc);
+  EXPECT_EQ(map.size(), 1u);
 }
 
 }  // namespace

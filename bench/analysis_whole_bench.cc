@@ -4,6 +4,7 @@
 //
 //   build/bench/analysis_whole_bench
 //   build/bench/analysis_whole_bench --benchmark_filter=SideBySide  # the ratio, interleaved
+//   build/bench/analysis_whole_bench --benchmark_filter=WholeAnalysis  # sizes and peak memory (peakMiB)
 //   KRLOG_BENCH_REPORT=/tmp/report.txt build/bench/analysis_whole_bench  # keeps the last report
 //   KRLOG_BENCH_SHELL='perf stat /opt/orv/kr3/kdm/analysis/bin/krlog_analysis 12 >/dev/null'
 //       build/bench/analysis_whole_bench  # runs a command in the staged root instead
@@ -274,6 +275,15 @@ tb::RunResult analyseOnce(const Fixture& input) {
   return tb::run(input.stage, {tb::kAnalysisPath, "12"}, options);
 }
 
+// The analyser's peak resident memory in one more run, as /usr/bin/time
+// reports it (KiB on the last line of standard error); 0 when unknown.
+double peakMebibytes(const Fixture& input) {
+  const tb::RunResult result = tb::run(input.stage, {"/usr/bin/time", "-f", "%M", tb::kAnalysisPath, "12"});
+  const std::size_t lastLine = result.err.find_last_of('\n', result.err.size() - 2);
+  const std::string kibibytes = result.err.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+  return result.status == 0 ? std::strtod(kibibytes.c_str(), nullptr) / 1024 : 0;
+}
+
 void BM_InputFloor(benchmark::State& state) {
   Fixture& input = fixture();
   const auto start = std::chrono::steady_clock::now();
@@ -301,6 +311,7 @@ void BM_WholeAnalysis(benchmark::State& state) {
   state.counters["distinctCodes"] = static_cast<double>(input.fruRows - kUnnamedFruRows);
   state.counters["fruRows"] = static_cast<double>(input.fruRows);
   state.counters["outputLines"] = static_cast<double>(std::count(result.out.begin(), result.out.end(), '\n'));
+  state.counters["peakMiB"] = peakMebibytes(input);
   keepReport(result.out);
 }
 

@@ -58,6 +58,13 @@ StageResult<FaultCodeResult> deriveCodes(const AnalysisState& state, std::option
   return deriveFaultCodes({state.definitions, state.errorBits.bits, state.archive.errorCode}, *index);
 }
 
+// The event's register dumps and card information, read from the archive.
+void readEventMembers(AnalysisState& state) {
+  state.errorBits = readRegisterDumps(state.archive);
+  state.cardInfo = readCardInfo(state.archive);
+  state.archive.members.reset();  // the members kept in memory are read
+}
+
 // What the report stage reads of the run's state; `rootCauses` must outlive it.
 ReportInput reportInput(const AnalysisState& state, std::span<const RootCause> rootCauses) {
   ReportEvent event;
@@ -107,12 +114,11 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   const std::optional<RunMessage> notLocated = locateEvent(arguments, state);
   const bool analysedInFull = !notLocated && state.summary.status != kReferToPrecedingStatus;
   reportWanted.set_value(analysedInFull ? std::optional(state.request.logNumber) : std::nullopt);
-  if (analysedInFull) {
-    // The dumps need no table: they are read while it may still be loading.
-    state.errorBits = readRegisterDumps(state.archive);
-    state.cardInfo = readCardInfo(state.archive);
-    state.archive.members.reset();  // the members kept in memory are read
-  }
+  // The dumps need no table: when they are in memory they are read while it
+  // may still be loading (a `tar` run might say something before a failure
+  // to load the table is reported).
+  const bool readEarly = analysedInFull && membersHeldInMemory(state.archive);
+  if (readEarly) readEventMembers(state);
   definitionsLoaded.get_future().wait();
   if (!definitions->ok()) {
     output.message(definitions->failure());
@@ -129,6 +135,7 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     return RunEnd::completed;
   }
 
+  if (!readEarly) readEventMembers(state);
   StageResult<FaultCodeResult> derived = deriveCodes(state, std::move(index));
   if (!derived.ok()) {
     output.message(derived.failure());

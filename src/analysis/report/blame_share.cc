@@ -39,12 +39,6 @@ char coreDigit(int core) { return static_cast<char>(core < 10 ? '0' + core : 'A'
 
 enum class FlagKind { envErr4, envErr5, envWarn2, envWarn3, eig56, eig57, eia4, eia5 };
 
-struct NoteFlagRule {
-  FlagKind kind;
-  int index;
-  CompiledPattern pattern;
-};
-
 bool& flagOf(NoteFlags& flags, FlagKind kind, int index) {
   switch (kind) {
     case FlagKind::envErr4: return flags.envErr4;
@@ -59,27 +53,40 @@ bool& flagOf(NoteFlags& flags, FlagKind kind, int index) {
   return flags.envErr4;
 }
 
-std::vector<NoteFlagRule> buildNoteFlagRules() {
-  std::vector<NoteFlagRule> rules;
-  rules.push_back({FlagKind::envErr4, 0, CompiledPattern("^ENVERR.4")});
-  rules.push_back({FlagKind::envErr5, 0, CompiledPattern("^ENVERR.5")});
-  rules.push_back({FlagKind::envWarn2, 0, CompiledPattern("^ENVWAN.2")});
-  rules.push_back({FlagKind::envWarn3, 0, CompiledPattern("^ENVWAN.3")});
+// The note patterns as a rule table, with the flag each row sets.
+struct NoteFlagRules {
+  std::vector<std::pair<FlagKind, int>> flagOfRow;
+  NoteRuleSet patterns;
+};
+
+NoteFlagRules buildNoteFlagRules() {
+  std::vector<std::pair<FlagKind, int>> flags;
+  std::vector<std::string> patterns;
+  auto add = [&](FlagKind kind, int index, std::string pattern) {
+    flags.emplace_back(kind, index);
+    patterns.push_back(std::move(pattern));
+  };
+  add(FlagKind::envErr4, 0, "^ENVERR.4");
+  add(FlagKind::envErr5, 0, "^ENVERR.5");
+  add(FlagKind::envWarn2, 0, "^ENVWAN.2");
+  add(FlagKind::envWarn3, 0, "^ENVWAN.3");
   for (int i = 0; i < 4; ++i) {
     const std::string word = "^EIG162" + std::to_string(i);
-    rules.push_back({FlagKind::eig56, i, CompiledPattern((word + ".56").c_str())});
-    rules.push_back({FlagKind::eig57, i, CompiledPattern((word + ".57").c_str())});
+    add(FlagKind::eig56, i, word + ".56");
+    add(FlagKind::eig57, i, word + ".57");
   }
   for (int core = 0; core < kCoreCount; ++core) {
     const std::string word = std::string("^EIA") + coreDigit(core) + "0A";
-    rules.push_back({FlagKind::eia4, core, CompiledPattern((word + ".4").c_str())});
-    rules.push_back({FlagKind::eia5, core, CompiledPattern((word + ".5").c_str())});
+    add(FlagKind::eia4, core, word + ".4");
+    add(FlagKind::eia5, core, word + ".5");
   }
-  return rules;
+  std::vector<NoteRule> rules;
+  for (const std::string& pattern : patterns) rules.push_back({pattern.c_str(), nullptr, nullptr});
+  return {std::move(flags), NoteRuleSet(rules)};
 }
 
-const std::vector<NoteFlagRule>& noteFlagRules() {
-  static const std::vector<NoteFlagRule> rules = buildNoteFlagRules();
+const NoteFlagRules& noteFlagRules() {
+  static const NoteFlagRules rules = buildNoteFlagRules();
   return rules;
 }
 
@@ -108,6 +115,7 @@ bool hostShareHolds(const ReportEvent& event, bool statusNormal, const std::arra
 SuspectList buildSuspectList(std::span<const std::uint8_t> faultCodes, std::size_t faultCodeCount,
                              const FruTable& table, const CardInfo& card) {
   SuspectList suspects;
+  suspects.reserve(std::min(faultCodeCount, faultCodes.size() / kRecordBytes));
   forEachFaultCode(faultCodeCount, faultCodes, [&](const FaultCodeView& record) {
     if (const auto row = table.findFruEntry(record.code)) {
       const FruEntry& entry = table[*row];
@@ -123,10 +131,12 @@ SuspectList buildSuspectList(std::span<const std::uint8_t> faultCodes, std::size
 
 NoteFlags computeNoteFlags(const SuspectList& suspects) {
   NoteFlags flags;
+  const NoteFlagRules& rules = noteFlagRules();
   for (const SuspectUnit& unit : suspects) {
-    for (const NoteFlagRule& rule : noteFlagRules()) {
-      if (rule.pattern.matches(unit.noteText)) flagOf(flags, rule.kind, rule.index) = true;
-    }
+    rules.patterns.forEachMatch(unit.noteText, [&](std::size_t row) {
+      const auto& [kind, index] = rules.flagOfRow[row];
+      flagOf(flags, kind, index) = true;
+    });
   }
   return flags;
 }

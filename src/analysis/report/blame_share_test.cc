@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "analysis/testing/regex_reference.h"
+
 namespace krlog::analysis {
 namespace {
 
@@ -99,6 +103,52 @@ TEST(ComputeNoteFlags, SetsTheFlagOfEveryMatchingNotePattern) {
   for (int core = 0; core < kCoreCount; ++core) {
     EXPECT_EQ(flags.eia5[core], core == 14) << core;
     EXPECT_EQ(flags.eia4[core], core == 9) << core;
+  }
+}
+
+// Each flag as the regular expression it once was, with a way to read it.
+struct FlagPattern {
+  std::string pattern;
+  std::function<bool(const NoteFlags&)> flag;
+};
+
+std::vector<FlagPattern> flagPatterns() {
+  std::vector<FlagPattern> patterns = {{"^ENVERR.4", [](const NoteFlags& f) { return f.envErr4; }},
+                                       {"^ENVERR.5", [](const NoteFlags& f) { return f.envErr5; }},
+                                       {"^ENVWAN.2", [](const NoteFlags& f) { return f.envWarn2; }},
+                                       {"^ENVWAN.3", [](const NoteFlags& f) { return f.envWarn3; }}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string word = "^EIG162" + std::to_string(i);
+    patterns.push_back({word + ".56", [i](const NoteFlags& f) { return f.eig56[i]; }});
+    patterns.push_back({word + ".57", [i](const NoteFlags& f) { return f.eig57[i]; }});
+  }
+  for (std::size_t core = 0; core < kCoreCount; ++core) {
+    const std::string word = std::string("^EIA") + "0123456789ABCDEFGH"[core] + "0A";
+    patterns.push_back({word + ".4", [core](const NoteFlags& f) { return f.eia4[core]; }});
+    patterns.push_back({word + ".5", [core](const NoteFlags& f) { return f.eia5[core]; }});
+  }
+  return patterns;
+}
+
+int flagsSet(const NoteFlags& flags) {
+  int count = 0;
+  for (const FlagPattern& pattern : flagPatterns()) count += pattern.flag(flags) ? 1 : 0;
+  return count;
+}
+
+// Notes that differ from a flag's own text in any byte, stop short or run on
+// set the flag exactly when its regular expression matches them; the flag's
+// own text sets no other.
+TEST(ComputeNoteFlags, EachFlagAgreesWithItsRegularExpression) {
+  for (const FlagPattern& pattern : flagPatterns()) {
+    const RegexReference reference(pattern.pattern);
+    const std::string sample = branchSamples(pattern.pattern).front();
+    EXPECT_EQ(flagsSet(computeNoteFlags(unitsWithNotes({sample.c_str()}))), 1) << sample;
+    for (const std::string& note : textsAround(sample)) {
+      SuspectList suspects;
+      suspects.push_back({0, "X", "", "", "", "", note});
+      ASSERT_EQ(pattern.flag(computeNoteFlags(suspects)), reference.matches(note)) << pattern.pattern << " on " << note;
+    }
   }
 }
 

@@ -35,9 +35,9 @@ std::string readAll(std::FILE* stream) {
 
 }  // namespace
 
-void FruTable::append(FruEntry entry) {
-  firstRowByCode_.try_emplace(entry.code, rows_.size());
-  rows_.push_back(std::move(entry));
+FruTable::FruTable(std::vector<FruEntry> rows) : rows_(std::move(rows)) {
+  firstRowByCode_.reserve(rows_.size());
+  for (std::size_t row = 0; row < rows_.size(); ++row) firstRowByCode_.try_emplace(rows_[row].code, row);
 }
 
 std::optional<std::size_t> FruTable::findFruEntry(std::string_view code) const {
@@ -67,15 +67,15 @@ std::optional<FruEntry> parseFruLine(std::string_view piece) {
 }
 
 FruTable parseFruText(std::string_view text) {
-  FruTable table;
+  std::vector<FruEntry> rows;
   while (!text.empty()) {
     std::size_t length = text.find('\n');
     length = length == std::string_view::npos ? text.size() : length + 1;
     if (length > kFruPieceLength) length = kFruPieceLength;
-    if (auto entry = parseFruLine(text.substr(0, length))) table.append(std::move(*entry));
+    if (auto entry = parseFruLine(text.substr(0, length))) rows.push_back(std::move(*entry));
     text.remove_prefix(length);
   }
-  return table;
+  return FruTable(std::move(rows));
 }
 
 StageResult<FruTable> loadFruTable(const std::string& path, std::string_view logNumber) {

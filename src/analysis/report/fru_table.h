@@ -33,7 +33,9 @@ inline constexpr std::size_t kFruPieceLength = 255;
 // The rows in file order and an index from code to the first row that has it.
 class FruTable {
  public:
-  void append(FruEntry entry);
+  FruTable() = default;
+  explicit FruTable(std::vector<FruEntry> rows);
+
   std::size_t size() const { return rows_.size(); }
   const FruEntry& operator[](std::size_t index) const { return rows_[index]; }
   const std::vector<FruEntry>& rows() const { return rows_; }

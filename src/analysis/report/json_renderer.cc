@@ -198,7 +198,7 @@ OutputLines JsonRenderer::message(const RunMessage& message) {
 }
 
 OutputLines JsonRenderer::report(const ReportModel& report) {
-  report_ = Json::object();
+  report_ = Json{{"schemaVersion", kJsonSchemaVersion}};
   report_["logNumber"] = report.heading.logNumber;
   report_["card"] = cardJson(report);
   report_["event"] = eventJson(report);
@@ -217,12 +217,9 @@ OutputLines JsonRenderer::report(const ReportModel& report) {
 }
 
 OutputLines JsonRenderer::finish(int exitStatus) {
-  Json document{{"schemaVersion", kJsonSchemaVersion}};
-  if (report_.is_object()) {
-    document.update(report_);
-  } else if (!errorLogNumber_.empty()) {
-    document["logNumber"] = errorLogNumber_;
-  }
+  const bool reported = report_.is_object();
+  Json document = reported ? std::move(report_) : Json{{"schemaVersion", kJsonSchemaVersion}};
+  if (!reported && !errorLogNumber_.empty()) document["logNumber"] = errorLogNumber_;
   if (exitStatus != 0) {
     std::string text = errorText_;
     if (!text.empty() && text.back() == '\n') text.pop_back();

@@ -24,8 +24,8 @@ class JsonRenderer : public Renderer {
   OutputLines finish(int exitStatus) override;
 
  private:
-  // The report's keys, converted at once: the model's views of the run's
-  // tables do not outlive the call.
+  // The document of the report, converted at once (the model's views of the
+  // run's tables do not outlive the call) and handed over by finish().
   nlohmann::ordered_json report_;
   std::optional<MessageKind> errorKind_;  // of the first message
   std::string errorText_;                 // every message, as the console shows them

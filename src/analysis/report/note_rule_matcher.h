@@ -22,6 +22,23 @@ class NoteRuleSet {
   // rows are tested in table order and a later match replaces an earlier one.
   const char* lastMatch(const std::string& code) const;
 
+  // Calls `visit(row)` with the index of every row that matches `text`, rows
+  // of shorter literal prefixes first.
+  template <class Visit>
+  void forEachMatch(const std::string& text, Visit visit) const {
+    // Only the rows whose literal prefix begins the text can match it: those
+    // of the nodes along the text's path.
+    std::size_t node = 0;
+    for (std::size_t length = 0; node < prefixTree_.size(); ++length) {
+      for (std::size_t row : prefixTree_[node].rows) {
+        if (rowMatches(row, text)) visit(row);
+      }
+      if (length == text.size()) break;
+      node = nodeAfter(node, text[length]);
+      if (node == 0) break;
+    }
+  }
+
   // False when some pattern failed to compile; such a row never matches.
   bool allCompiled() const;
 
@@ -33,8 +50,8 @@ class NoteRuleSet {
   };
   bool rowMatches(std::size_t row, const std::string& code) const;
 
-  // A node of the prefix tree: the rows whose literal prefix ends here
-  // (ascending) and the nodes one character further.
+  // A node of the prefix tree: the rows whose literal prefix ends here and the
+  // nodes one character further.
   struct PrefixNode {
     std::vector<std::size_t> rows;
     std::vector<std::pair<char, std::size_t>> next;

@@ -56,16 +56,14 @@ std::string_view registerValue(std::span<const EifRegister> eifRegisters, std::s
 }
 
 void addText(std::vector<ReportNote>& notes, NoteKind kind, std::string_view text) {
-  ReportNote note{kind};
-  note.text = text;
-  notes.push_back(std::move(note));
+  notes.emplace_back(kind).text = text;
 }
 
 // What the operator is asked to check when the event names no unit.
 void addAdvice(std::vector<ReportNote>& notes) {
   addText(notes, NoteKind::advice, "There may be a problem on the power supply or the PCI bus.");
   addText(notes, NoteKind::advice, "Please check LED.");
-  notes.push_back({NoteKind::groupEnd});
+  notes.emplace_back(NoteKind::groupEnd);
 }
 
 void appendInitFailure(const ReportEvent& event, std::vector<ReportNote>& notes) {
@@ -95,11 +93,10 @@ bool appendUnitNotes(const SuspectList& suspects, const NoteRuleSet& rules, Note
       continue;
     }
     if (const char* failureText = rules.lastMatch(unit.code)) {
-      ReportNote note{kind};
+      ReportNote& note = notes.emplace_back(kind);
       note.unitCode = unit.code;
       note.text = failureText;
       note.detail = unit.noteText;
-      notes.push_back(std::move(note));
       added = true;
     }
   }
@@ -148,7 +145,7 @@ std::vector<ReportNote> eventNotes(const ReportEvent& event, const SuspectList& 
     return notes;
   }
   if (initFailure && (!event.causeFound || !normalStatus)) {
-    notes.push_back({NoteKind::groupEnd});
+    notes.emplace_back(NoteKind::groupEnd);
     addAdvice(notes);
     return notes;
   }
@@ -157,7 +154,7 @@ std::vector<ReportNote> eventNotes(const ReportEvent& event, const SuspectList& 
     return notes;
   }
   if (event.category == "ERR_INIT") {
-    notes.push_back({NoteKind::groupEnd});
+    notes.emplace_back(NoteKind::groupEnd);
     addAdvice(notes);
   }
 
@@ -165,6 +162,10 @@ std::vector<ReportNote> eventNotes(const ReportEvent& event, const SuspectList& 
     addText(notes, NoteKind::notFirstEvent, "(Not 1st event.)");
   }
 
+  // Room for what follows: a note per unit from each of the three tables at
+  // most, a parity note per core, the sensor alert's two notes and two group
+  // ends.
+  notes.reserve(notes.size() + 3 * suspects.size() + kCoreCount + 4);
   bool failureNoted = appendUnitNotes(suspects, unitFailureRules(), NoteKind::unitFailure, notes);
   if (flags.envErr4 || flags.envErr5) {
     failureNoted = appendUnitNotes(suspects, environmentRules(), NoteKind::unitFailure, notes) || failureNoted;
@@ -172,20 +173,16 @@ std::vector<ReportNote> eventNotes(const ReportEvent& event, const SuspectList& 
 
   for (int core = 0; core < kCoreCount; ++core) {
     const auto k = static_cast<std::size_t>(core);
-    if ((flags.eia4[k] || flags.eia5[k]) && evlParity[k]) {
-      ReportNote parity{NoteKind::parityError};
-      parity.core = core;
-      notes.push_back(std::move(parity));
-    }
+    if ((flags.eia4[k] || flags.eia5[k]) && evlParity[k]) notes.emplace_back(NoteKind::parityError).core = core;
   }
 
   appendSensorAlert(code, event.eifRegisters, flags, notes);
   if (failureNoted) {
-    notes.push_back({NoteKind::groupEnd});
+    notes.emplace_back(NoteKind::groupEnd);
   }
 
   if (appendUnitNotes(suspects, correctableRules(), NoteKind::correctableError, notes)) {
-    notes.push_back({NoteKind::groupEnd});
+    notes.emplace_back(NoteKind::groupEnd);
   }
   return notes;
 }

@@ -1,6 +1,8 @@
 #include "analysis/platform/termination_signals.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include <pthread.h>
@@ -17,6 +19,15 @@ sigset_t terminationSignals() {
   sigemptyset(&signals);
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
   return signals;
+}
+
+// The signal the run was told to end by, once its watcher has taken it.
+std::atomic<int> endingSignal{0};
+
+// At exit: a run told to end dies of the signal once its children are gone,
+// even when the work they did ends first (their pipes close as they die).
+void awaitTheSignalsEnd() {
+  while (endingSignal.load() != 0) pause();
 }
 
 [[noreturn]] void dieOf(int signal) {
@@ -36,9 +47,11 @@ sigset_t terminationSignals() {
 void endRunCleanlyOnTerminationSignals() {
   const sigset_t signals = terminationSignals();
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+  std::atexit(awaitTheSignalsEnd);
   std::thread([signals] {
     int signal = 0;
     if (sigwait(&signals, &signal) != 0) return;
+    endingSignal.store(signal);
     killRunningChildren();
     dieOf(signal);
   }).detach();

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/core/pattern_match.h"
+#include "analysis/platform/pattern_match.h"
 
 using namespace krlog::analysis;
 

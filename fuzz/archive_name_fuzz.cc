@@ -9,7 +9,7 @@
 
 #include "analysis/platform/archive_stream.h"
 #include "analysis/acquisition/event_archive.h"
-#include "analysis/core/pattern_match.h"
+#include "analysis/platform/pattern_match.h"
 
 using namespace krlog::analysis;
 

@@ -11,7 +11,7 @@
 #include "analysis/platform/archive_stream.h"
 #include "analysis/platform/line_pieces.h"
 #include "analysis/acquisition/member_listing.h"
-#include "analysis/core/pattern_match.h"
+#include "analysis/platform/pattern_match.h"
 #include "analysis/platform/regular_file.h"
 #include "analysis/core/text_fields.h"
 

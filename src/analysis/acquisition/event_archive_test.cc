@@ -12,7 +12,7 @@
 #include "analysis/platform/archive_stream.h"
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/member_listing.h"
-#include "analysis/core/pattern_match.h"
+#include "analysis/platform/pattern_match.h"
 #include "analysis/acquisition/register_dump.h"
 
 namespace krlog::analysis {

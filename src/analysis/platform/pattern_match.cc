@@ -1,4 +1,4 @@
-#include "analysis/core/pattern_match.h"
+#include "analysis/platform/pattern_match.h"
 
 #include <algorithm>
 #include <vector>

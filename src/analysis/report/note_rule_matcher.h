@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/core/pattern_match.h"
+#include "analysis/platform/pattern_match.h"
 #include "analysis/report/note_rule.h"
 
 namespace krlog::analysis {

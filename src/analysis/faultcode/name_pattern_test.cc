@@ -1,38 +1,16 @@
 #include "analysis/faultcode/name_pattern.h"
 
 #include <gtest/gtest.h>
-#include <regex.h>
 
 #include <string>
 #include <vector>
 
 #include "analysis/faultcode/primary_codes.h"
 #include "analysis/faultcode/secondary_codes.h"
+#include "analysis/testing/regex_reference.h"
 
 namespace krlog::analysis {
 namespace {
-
-// The platform's extended regular expression, compiled once, as the reference.
-class PosixPattern {
- public:
-  explicit PosixPattern(const std::string& pattern)
-      : compiled_(regcomp(&regex_, pattern.c_str(), REG_EXTENDED) == 0) {}
-  ~PosixPattern() {
-    if (compiled_) regfree(&regex_);
-  }
-  PosixPattern(const PosixPattern&) = delete;
-  PosixPattern& operator=(const PosixPattern&) = delete;
-
-  bool compiled() const { return compiled_; }
-  bool matches(const std::string& text) const {
-    regmatch_t positions[3];
-    return regexec(&regex_, text.c_str(), 3, positions, 0) == 0;
-  }
-
- private:
-  regex_t regex_{};
-  bool compiled_;
-};
 
 std::vector<std::string> allRulePatterns() {
   std::vector<std::string> patterns;
@@ -73,7 +51,7 @@ TEST(NamePatternTest, AgreesWithExtendedRegularExpressions) {
   ASSERT_GT(patterns.size(), 100u);
   const auto names = namesAround(patterns);
   for (const std::string& pattern : patterns) {
-    const PosixPattern regex(pattern);
+    const RegexReference regex(pattern);
     ASSERT_TRUE(regex.compiled()) << pattern;
     for (const std::string& name : names) {
       EXPECT_EQ(matchesPrefixPattern(cName(name), pattern), regex.matches(name))

@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.faultCodes = codes.bytes;
   input.faultCodeCount = codes.recordCount;
   input.card = {std::string(parts[1]), std::string(parts[2]), std::string(parts[3])};
-  const std::vector<RootCause> causes = {{{"EIA30A", 5, 0x80418900, 0, 0x80418908, 5, parts[4]}, 1}};
+  const std::vector<RootCause> causes = {{{.bitName = "EIA30A", .description = parts[4], .upperAddress = 0x80418900,
+                                           .address = 0x80418908, .upperBit = 0, .bit = 5, .caseNumber = 5},
+                                          1}};
   input.rootCauses = causes;
 
   JsonRenderer renderer;

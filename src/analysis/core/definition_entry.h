@@ -14,14 +14,16 @@ namespace krlog::analysis {
 // reports into, and the number that ends the fault codes built from it.
 // Bit numbers count from the most significant end (bit 0 is the top bit).
 // Inside a DefinitionTable the texts refer to the table's own copies.
+// The members go from the widest to the narrowest, which leaves no padding
+// between them in a table of a quarter of a million entries.
 struct DefinitionEntry {
   std::string_view bitName;      // at most 20 characters
-  std::uint8_t caseNumber = 0;
-  std::uint32_t upperAddress = 0;
-  std::uint8_t upperBit = 0;
-  std::uint32_t address = 0;
-  std::uint8_t bit = 0;
   std::string_view description;  // at most 150 characters
+  std::uint32_t upperAddress = 0;
+  std::uint32_t address = 0;
+  std::uint8_t upperBit = 0;
+  std::uint8_t bit = 0;
+  std::uint8_t caseNumber = 0;
 };
 
 // The card's error-bit definitions: filled once, read-only afterwards,

@@ -54,7 +54,11 @@ ReportModel fullModel() {
   model.event = {"ERR_CORE", "03", "", "ST=0000"};
   model.card = CardInfo{"KR-Board-A", "SN0001", "0000:3b:00.0"};
   model.analysis = AnalysisFacts{
-      3, {{{"EIA30A", 5, 0x80418900, 0, 0x80418908, 5, "leaf \"A\"\tof core 3\n"}, 2}}, {"V3SPAZ5", "fruKR"}};
+      3,
+      {{{.bitName = "EIA30A", .description = "leaf \"A\"\tof core 3\n", .upperAddress = 0x80418900,
+         .address = 0x80418908, .upperBit = 0, .bit = 5, .caseNumber = 5},
+        2}},
+      {"V3SPAZ5", "fruKR"}};
   return model;
 }
 

@@ -81,7 +81,9 @@ TEST_F(BuildReportTest, CarriesTheFactsOfTheAnalysisAsData) {
   input.card.boardName = std::string(40, 'N');
   const ErrorBitList bits = {{0x80418908, 5}, {0x80530C80, 4}};
   input.event.errorBits = bits;
-  const std::vector<RootCause> causes = {{{"EIA30A", 5, 0x80418900, 0, 0x80418908, 5, "leaf A"}, 2}};
+  const std::vector<RootCause> causes = {{{.bitName = "EIA30A", .description = "leaf A", .upperAddress = 0x80418900,
+                                           .address = 0x80418908, .upperBit = 0, .bit = 5, .caseNumber = 5},
+                                          2}};
   input.rootCauses = causes;
 
   const ReportModel report = buildReport(input, table);
@@ -104,7 +106,9 @@ TEST_F(BuildReportTest, CarriesTheFactsOfTheAnalysisAsData) {
 }
 
 TEST(ResolveRootCauses, OneCausePerRunOfAnIndexAndNoneOutsideTheTable) {
-  const DefinitionTable definitions = {{"A", 1, 0, 0, 0x10, 1, "a"}, {"B", 2, 0, 0, 0x20, 2, "b"}};
+  const DefinitionTable definitions = {
+      {.bitName = "A", .description = "a", .address = 0x10, .bit = 1, .caseNumber = 1},
+      {.bitName = "B", .description = "b", .address = 0x20, .bit = 2, .caseNumber = 2}};
   const std::size_t indices[] = {1, 1, 1, 0, 7, 0, 1};
   const std::vector<RootCause> causes = resolveRootCauses(definitions, indices);
   ASSERT_EQ(causes.size(), 3u);

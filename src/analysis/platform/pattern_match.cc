@@ -143,7 +143,6 @@ bool CompiledPattern::matches(const std::string& text) const {
       return true;
     });
   }
-  if (text.compare(0, prefix_.size(), prefix_) != 0) return false;
   regmatch_t positions[kSubMatchSlots];
   return regexec(regex_.get(), text.c_str(), kSubMatchSlots, positions, 0) == 0;
 }

@@ -27,9 +27,8 @@ using ByteSet = std::bitset<256>;
 std::optional<std::vector<std::vector<ByteSet>>> anchoredRuns(std::string_view pattern);
 
 // A POSIX extended regular expression (case-sensitive), compiled once. A
-// pattern of anchored runs (see anchoredRuns) is matched by comparing bytes;
-// for any other, a text that lacks the pattern's literal prefix is refused
-// without running the expression. Both give the same answer as running it.
+// pattern of anchored runs (see anchoredRuns) is matched by comparing bytes,
+// which gives the same answer as running the expression.
 class CompiledPattern {
  public:
   // Compiles `pattern`; compiled() tells whether that worked.

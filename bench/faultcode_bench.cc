@@ -1,5 +1,6 @@
 // The whole fault code derivation (selection, cause chaining, code building)
-// on large definition tables, next to loading the same table's text.
+// on large definition tables, with and without building the table's index,
+// next to loading the same table's text.
 //
 //   build/bench/faultcode_bench
 //
@@ -107,6 +108,14 @@ void BM_LoadDefinitionTable(benchmark::State& loop) {
   loop.SetItemsProcessed(loop.iterations() * loop.range(0));
 }
 
+void countResult(benchmark::State& loop, const Fixture& fixture, const FaultCodeResult& result) {
+  loop.counters["setBits"] = static_cast<double>(fixture.errorBits.size());
+  loop.counters["selected"] = static_cast<double>(result.selectedEntries.size());
+  loop.counters["rootCauses"] = static_cast<double>(result.rootCauses.size());
+  loop.counters["faultCodes"] = static_cast<double>(result.faultCodeCount);
+  loop.SetItemsProcessed(loop.iterations() * loop.range(0));
+}
+
 void BM_DeriveFaultCodes(benchmark::State& loop) {
   const Fixture fixture = makeFixture(static_cast<std::size_t>(loop.range(0)));
   const DefinitionTable definitions = loadTable(fixture.text);
@@ -117,15 +126,28 @@ void BM_DeriveFaultCodes(benchmark::State& loop) {
     if (!derived.ok()) loop.SkipWithError("out of memory");
     if (derived.ok()) result = std::move(derived.value());
   }
-  loop.counters["setBits"] = static_cast<double>(fixture.errorBits.size());
-  loop.counters["selected"] = static_cast<double>(result.selectedEntries.size());
-  loop.counters["rootCauses"] = static_cast<double>(result.rootCauses.size());
-  loop.counters["faultCodes"] = static_cast<double>(result.faultCodeCount);
-  loop.SetItemsProcessed(loop.iterations() * loop.range(0));
+  countResult(loop, fixture, result);
+}
+
+// The derivation alone: the analyser builds the index beforehand, on the
+// thread that loads the table.
+void BM_DeriveFromIndex(benchmark::State& loop) {
+  const Fixture fixture = makeFixture(static_cast<std::size_t>(loop.range(0)));
+  const DefinitionTable definitions = loadTable(fixture.text);
+  const DefinitionIndex index(definitions);
+  const DerivationInputs inputs{definitions, fixture.errorBits, "ff"};
+  FaultCodeResult result;
+  for (auto _ : loop) {
+    StageResult<FaultCodeResult> derived = deriveFaultCodes(inputs, index);
+    if (!derived.ok()) loop.SkipWithError("out of memory");
+    if (derived.ok()) result = std::move(derived.value());
+  }
+  countResult(loop, fixture, result);
 }
 
 BENCHMARK(BM_LoadDefinitionTable)->Arg(131072)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeriveFaultCodes)->Arg(131072)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeriveFromIndex)->Arg(131072)->Arg(262144)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace krlog::analysis

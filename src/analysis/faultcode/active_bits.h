@@ -2,13 +2,12 @@
 
 // Which bits of the definition table were found set: the ErrorBitList looked
 // up once per error bit in the table's own-pair index, so that testing an
-// entry's own bit costs one array read.
+// entry's own bit costs one read of a bit set.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "analysis/platform/huge_page_allocator.h"
 #include "analysis/core/error_bit.h"
 #include "analysis/faultcode/definition_index.h"
 
@@ -24,12 +23,15 @@ class ActiveBits {
   }
   // True when the ErrorBitList holds the own pair numbered `pair`.
   bool isPairActive(std::int32_t pair) const {
-    return pair >= 0 && pairActive_[static_cast<std::size_t>(pair)] != 0;
+    return pair >= 0 && pairActive_[static_cast<std::size_t>(pair)];
   }
+  // How many own pairs the ErrorBitList holds.
+  std::size_t activePairCount() const { return activePairCount_; }
 
  private:
   const DefinitionIndex& index_;
-  LargeVector<std::uint8_t> pairActive_;
+  std::vector<bool> pairActive_;
+  std::size_t activePairCount_ = 0;
 };
 
 }  // namespace krlog::analysis

@@ -1,16 +1,17 @@
 #include "analysis/faultcode/bit_selection.h"
 
+#include <algorithm>
+
 #include "analysis/faultcode/selection_rules.h"
 
 namespace krlog::analysis {
 
-std::vector<std::size_t> selectPrimaryEntries(const DefinitionTable& definitions, std::string_view errorCode) {
+std::vector<std::size_t> selectPrimaryEntries(const DefinitionIndex& index, std::string_view errorCode) {
   std::vector<std::size_t> selected;
-  const SelectionFilter filter(errorCode);
-  for (std::size_t entry = 0; entry < definitions.size(); ++entry) {
-    const DefinitionEntry& e = definitions[entry];
-    if (filter.selects(e.address, e.bit)) selected.push_back(entry);
-  }
+  SelectionFilter(errorCode).forEachBit([&](std::uint32_t address, std::uint8_t bit) {
+    for (std::uint32_t entry : index.entriesAt(index.pairAt(address, bit))) selected.push_back(entry);
+  });
+  std::sort(selected.begin(), selected.end());
   return selected;
 }
 

@@ -14,9 +14,9 @@
 namespace krlog::analysis {
 
 // Primary selection: every definition entry whose own bit lies in a row that
-// the ErrorCode enables, in ascending table order, each once. Rewrites
-// Whether the bit was set is not looked at here.
-std::vector<std::size_t> selectPrimaryEntries(const DefinitionTable& definitions, std::string_view errorCode);
+// the ErrorCode enables, in ascending table order, each once. Whether the bit
+// was set is not looked at here.
+std::vector<std::size_t> selectPrimaryEntries(const DefinitionIndex& index, std::string_view errorCode);
 
 // Fallback selection: for each error bit, in ErrorBitList order, that lies in
 // an enabled row, the definition entries that sit at that bit, in table order.

@@ -95,7 +95,7 @@ TEST(SelectPrimaryEntriesTest, EachFamilyCoversExactlyItsBits) {
     for (int bit : row.outside) {
       state.definitions.push_back(entryAt(row.address, static_cast<std::uint8_t>(bit)));
     }
-    state.selectedEntries = selectPrimaryEntries(state.definitions, state.errorCode);
+    state.selectedEntries = selectPrimaryEntries(DefinitionIndex(state.definitions), state.errorCode);
     EXPECT_EQ(state.selectedEntries, expected) << "ErrorCode " << row.code;
   }
 }
@@ -138,7 +138,7 @@ TEST(SelectPrimaryEntriesTest, ErrorCodeIsComparedWholeAndWithoutCase) {
   };
   for (const auto& [code, expected] : cases) {
     state.errorCode = code;
-    state.selectedEntries = selectPrimaryEntries(state.definitions, state.errorCode);
+    state.selectedEntries = selectPrimaryEntries(DefinitionIndex(state.definitions), state.errorCode);
     EXPECT_EQ(state.selectedEntries, expected) << "ErrorCode '" << code << "'";
   }
 }
@@ -148,7 +148,7 @@ TEST(SelectPrimaryEntriesTest, EntriesOfOneBitAreAllSelectedInTableOrder) {
   state.errorCode = "30";
   state.definitions = {entryAt(0x80560400, 9), entryAt(0x80560400, 28), entryAt(0x80560400, 8),
                        entryAt(0x80560400, 9)};
-  state.selectedEntries = selectPrimaryEntries(state.definitions, state.errorCode);
+  state.selectedEntries = selectPrimaryEntries(DefinitionIndex(state.definitions), state.errorCode);
   EXPECT_EQ(state.selectedEntries, (Indices{0, 2, 3}));
 }
 

@@ -27,10 +27,9 @@ class CauseChain {
       : selectedEntries_(selectedEntries),
         index_(index),
         active_(index, errorBits),
-        cyclic_(findCyclicEntries(index, active_)),
-        pairPositions_(index.pairCount(), 0),
-        entryPositions_(index.entryCount(), 0),
-        expandedInPass_(index.entryCount(), 0) {}
+        cycles_(index, active_, selectedEntries),
+        pairPositions_(cycles_.reachedCount(), 0),
+        expandedInPass_(cycles_.cyclicEntries().size(), 0) {}
 
   CauseChainResult take() { return std::move(result_); }
 
@@ -52,16 +51,14 @@ class CauseChain {
   }
 
  private:
-  std::size_t ownPair(std::uint32_t entry) const {
-    return static_cast<std::size_t>(index_.ownPair(entry));
-  }
-
   // Activity filter: keeps the positions whose own bit is active, in order.
   void keepActive(std::vector<Run>& frontier, std::uint32_t pass) {
+    const std::vector<std::uint32_t>& cyclic = cycles_.cyclicEntries();
     std::erase_if(frontier, [&](const Run& run) {
       if (!active_.isBitActive(run.entry)) return true;
-      if (cyclic_[run.entry]) {
-        std::uint32_t& expanded = expandedInPass_[run.entry];
+      const auto at = std::lower_bound(cyclic.begin(), cyclic.end(), run.entry);
+      if (at != cyclic.end() && *at == run.entry) {
+        std::uint32_t& expanded = expandedInPass_[static_cast<std::size_t>(at - cyclic.begin())];
         if (expanded != 0 && expanded != pass) return true;
         expanded = pass;
       }
@@ -82,40 +79,50 @@ class CauseChain {
   // The next frontier: every entry that is a child of some position, in
   // ascending table order, once per position it is a child of.
   std::vector<Run> children(const std::vector<Run>& frontier) {
-    std::vector<std::uint32_t> touchedPairs;
+    std::vector<std::uint32_t> touched;  // numbers of the frontier's own pairs
+    std::vector<Run> selfReporting;      // positions of entries that report into their own pair
     for (const Run& run : frontier) {
-      const std::size_t pair = ownPair(run.entry);
-      if (pairPositions_[pair] == 0) touchedPairs.push_back(static_cast<std::uint32_t>(pair));
-      pairPositions_[pair] += run.count;
-      entryPositions_[run.entry] += run.count;
+      const std::int32_t pair = index_.ownPair(run.entry);
+      const std::uint32_t number = cycles_.numberOf(pair);
+      if (pairPositions_[number] == 0) touched.push_back(number);
+      pairPositions_[number] += run.count;
+      if (index_.upperPair(run.entry) == pair) selfReporting.push_back(run);
     }
+    std::sort(selfReporting.begin(), selfReporting.end(), byEntry);
 
     std::vector<Run> next;
-    for (std::uint32_t pair : touchedPairs) {
-      for (std::uint32_t child : index_.entriesBelow(static_cast<std::int32_t>(pair))) {
+    for (std::uint32_t number : touched) {
+      const std::int32_t pair = cycles_.pairNumbered(number);
+      for (std::uint32_t child : index_.entriesBelow(pair)) {
         // A position holding the child itself does not count: no entry is
         // its own child.
-        std::uint64_t positions = pairPositions_[pair];
-        if (ownPair(child) == pair) positions -= entryPositions_[child];
+        std::uint64_t positions = pairPositions_[number];
+        if (index_.ownPair(child) == pair) positions -= positionsOf(selfReporting, child);
         if (positions > 0) next.push_back({child, capped(positions)});
       }
+      pairPositions_[number] = 0;
     }
-    std::sort(next.begin(), next.end(),
-              [](const Run& a, const Run& b) { return a.entry < b.entry; });
-
-    for (std::uint32_t pair : touchedPairs) pairPositions_[pair] = 0;
-    for (const Run& run : frontier) entryPositions_[run.entry] = 0;
+    std::sort(next.begin(), next.end(), byEntry);
     return next;
+  }
+
+  static bool byEntry(const Run& a, const Run& b) { return a.entry < b.entry; }
+
+  // The positions that `entry` holds among `runs`, which are sorted by entry.
+  static std::uint64_t positionsOf(const std::vector<Run>& runs, std::uint32_t entry) {
+    const auto [first, last] = std::equal_range(runs.begin(), runs.end(), Run{entry, 0}, byEntry);
+    std::uint64_t positions = 0;
+    for (auto at = first; at != last; ++at) positions += at->count;
+    return positions;
   }
 
   std::span<const std::size_t> selectedEntries_;
   CauseChainResult result_;
   const DefinitionIndex& index_;
   const ActiveBits active_;
-  const LargeVector<std::uint8_t> cyclic_;
-  LargeVector<std::uint64_t> pairPositions_;   // frontier positions per own pair
-  LargeVector<std::uint64_t> entryPositions_;  // frontier positions per entry
-  LargeVector<std::uint32_t> expandedInPass_;  // cyclic entries only; 0 = not yet
+  const CauseCycles cycles_;
+  std::vector<std::uint64_t> pairPositions_;   // frontier positions per reached pair
+  std::vector<std::uint32_t> expandedInPass_;  // per cyclic entry; 0 = not yet
 };
 
 }  // namespace

@@ -18,10 +18,11 @@ using testing::entryAt;
 using Indices = std::vector<std::size_t>;
 
 // The descent exactly as the design describes it: every pass scans the whole
-// table against the whole frontier, and every activity test scans the error
-// bit list. Used as the reference for the indexed descent on tables without
-// cycles.
-void referenceChainCauses(FaultCodeScene& state) {
+// table against the whole frontier, every activity test scans the error bit
+// list, and an entry is cyclic when a chain of active children leads from it
+// back to itself. Used as the reference for the indexed descent. Returns false
+// when a frontier grows past `maxPositions`.
+bool referenceChainCauses(FaultCodeScene& state, std::size_t maxPositions = 1000000) {
   const auto& table = state.definitions;
   auto active = [&](std::size_t entry) {
     for (const ErrorBit& bit : state.errorBits) {
@@ -29,24 +30,46 @@ void referenceChainCauses(FaultCodeScene& state) {
     }
     return false;
   };
+  auto isChild = [&](std::size_t child, std::size_t parent) {
+    return child != parent && table[child].upperAddress == table[parent].address &&
+           table[child].upperBit == table[parent].bit;
+  };
+  auto cyclic = [&](std::size_t entry) {
+    std::vector<bool> seen(table.size(), false);
+    Indices todo = {entry};
+    while (!todo.empty()) {
+      const std::size_t parent = todo.back();
+      todo.pop_back();
+      for (std::size_t k = 0; k < table.size(); ++k) {
+        if (!isChild(k, parent) || !active(k) || seen[k]) continue;
+        if (k == entry) return true;
+        seen[k] = true;
+        todo.push_back(k);
+      }
+    }
+    return false;
+  };
+  std::vector<std::uint32_t> expandedInPass(table.size(), 0);
   state.rootCauses.clear();
   state.causeFound = false;
   Indices frontier = state.selectedEntries;
-  while (!frontier.empty()) {
+  for (std::uint32_t pass = 1; !frontier.empty(); ++pass) {
+    if (frontier.size() > maxPositions) return false;
     Indices retained;
     for (std::size_t entry : frontier) {
-      if (active(entry)) {
-        retained.push_back(entry);
-        state.causeFound = true;
+      if (!active(entry)) continue;
+      if (cyclic(entry)) {
+        if (expandedInPass[entry] != 0 && expandedInPass[entry] != pass) continue;
+        expandedInPass[entry] = pass;
       }
+      retained.push_back(entry);
+      state.causeFound = true;
     }
     std::vector<int> childCount(retained.size(), 0);
     Indices next;
     for (std::size_t k = 0; k < table.size(); ++k) {
       for (std::size_t j = 0; j < retained.size(); ++j) {
-        const DefinitionEntry& parent = table[retained[j]];
-        if (k != retained[j] && table[k].upperAddress == parent.address &&
-            table[k].upperBit == parent.bit) {
+        if (isChild(k, retained[j])) {
           next.push_back(k);
           ++childCount[j];
         }
@@ -57,6 +80,7 @@ void referenceChainCauses(FaultCodeScene& state) {
     }
     frontier = next;
   }
+  return true;
 }
 
 void chain(FaultCodeScene& state) {
@@ -184,6 +208,45 @@ TEST(ChainCausesTest, MatchesTheFullScanDescentOnRandomTables) {
     ASSERT_EQ(indexed.rootCauses, reference.rootCauses) << "run " << run;
     ASSERT_EQ(indexed.causeFound, reference.causeFound) << "run " << run;
   }
+}
+
+// Random tables of few pairs in which any entry may report into any pair, so
+// that cycles of every length, shared pairs and entries reporting into their
+// own pair mix.
+FaultCodeScene randomCyclicRun(std::mt19937& random) {
+  FaultCodeScene state;
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const int pairs = 2 + pick(8);
+  auto address = [&](int pair) { return kMid + static_cast<std::uint32_t>(pair / 4); };
+  auto bit = [&](int pair) { return static_cast<std::uint8_t>(pair % 4); };
+  const int entries = 1 + pick(16);
+  for (int i = 0; i < entries; ++i) {
+    const int own = pick(pairs);
+    const int upper = pick(pairs + 2);  // beyond the pairs: reports into no entry's pair
+    state.definitions.push_back(entryAt(address(own), bit(own), address(upper), bit(upper)));
+  }
+  for (std::size_t i = 0; i < state.definitions.size(); ++i) {
+    if (pick(3) == 0) state.selectedEntries.push_back(i);
+  }
+  for (int pair = 0; pair < pairs; ++pair) {
+    if (pick(5) != 0) state.errorBits.push_back({address(pair), bit(pair)});
+  }
+  return state;
+}
+
+TEST(ChainCausesTest, MatchesTheFullScanDescentOnRandomTablesWithCycles) {
+  std::mt19937 random(20261217);
+  int compared = 0;
+  for (int run = 0; run < 3000; ++run) {
+    FaultCodeScene indexed = randomCyclicRun(random);
+    FaultCodeScene reference = indexed;
+    if (!referenceChainCauses(reference, 20000)) continue;
+    ++compared;
+    chain(indexed);
+    ASSERT_EQ(indexed.rootCauses, reference.rootCauses) << "run " << run;
+    ASSERT_EQ(indexed.causeFound, reference.causeFound) << "run " << run;
+  }
+  EXPECT_GT(compared, 2500);
 }
 
 struct CycleCase {

@@ -19,7 +19,7 @@ void appendPiece(FaultCodeResult& result, const FaultCodePiece& piece) {
 
 FaultCodeResult derive(const DerivationInputs& inputs, const DefinitionIndex& index) {
   FaultCodeResult result;
-  result.selectedEntries = selectPrimaryEntries(inputs.definitions, inputs.errorCode);
+  result.selectedEntries = selectPrimaryEntries(index, inputs.errorCode);
   if (!inputs.errorBits.empty()) {
     CauseChainResult chain = chainCauses(result.selectedEntries, inputs.errorBits, index);
     result.rootCauses = std::move(chain.rootCauses);

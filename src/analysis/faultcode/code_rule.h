@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,10 +24,12 @@ inline constexpr char kUnitPlaceholder = '%';
 // be computed at compile time.
 class RuleText {
  public:
+  static constexpr std::size_t kMaxLength = 15;
+
   constexpr RuleText() = default;
   // Copies `text`, putting `unit` in place of each '%'.
   constexpr RuleText(std::string_view text, char unit = kUnitPlaceholder) {
-    if (text.size() >= chars_.size()) throw "rule text too long";
+    if (text.size() > kMaxLength) throw "rule text too long";
     for (char c : text) chars_[length_++] = c == kUnitPlaceholder ? unit : c;
   }
 
@@ -34,7 +37,7 @@ class RuleText {
   constexpr bool empty() const { return length_ == 0; }
 
  private:
-  std::array<char, 16> chars_{};
+  std::array<char, kMaxLength + 1> chars_{};
   std::size_t length_ = 0;
 };
 
@@ -123,15 +126,13 @@ constexpr CharacterSet charactersAt(const NameTest& test, std::size_t at) {
   return possible;
 }
 
-// The rules of a table grouped by the first character of the names they can
-// take, each group in table order, with the characters each rule allows at
-// the next few positions. Finding the first rule a name meets this way gives
-// the same rule as trying every rule in order: a rule is tried only when the
-// name's first characters are ones it allows.
+// For each of a name's first few positions and each character, the rules of a
+// table that allow that character there. Finding the first rule a name meets
+// this way gives the same rule as trying every rule in order: a rule is tried
+// only when each of the name's first characters is one it allows.
 template <std::size_t Rules>
 class LeadingCharacterIndex {
  public:
-  static_assert(Rules <= 255);
   static constexpr std::size_t kLookahead = 5;
 
   // The table is taken by value: GCC 12 refuses to read a constexpr table
@@ -141,11 +142,13 @@ class LeadingCharacterIndex {
     LeadingCharacterIndex index;
     for (std::size_t rule = 0; rule < Rules; ++rule) {
       const NameTest& test = table[rule].test;
-      for (std::size_t at = 0; at < kLookahead; ++at) index.allowed_[rule][at] = charactersAt(test, at);
-      for (unsigned c = 1; c < 256; ++c) {  // a NUL ends the name before its first character
-        if (index.allowed_[rule][0].has(static_cast<unsigned char>(c))) index.add(c, rule);
+      for (std::size_t at = 0; at < kLookahead; ++at) {
+        const CharacterSet allowed = charactersAt(test, at);
+        for (unsigned c = 0; c < 256; ++c) {
+          if (allowed.has(static_cast<unsigned char>(c))) index.allowing_[at][c].add(rule);
+        }
       }
-      if (test.meets("")) index.add(kEmptyName, rule);
+      if (test.meets("")) index.meetingEmptyName_.add(rule);
     }
     return index;
   }
@@ -154,29 +157,39 @@ class LeadingCharacterIndex {
   // first NUL), or nothing.
   template <typename Table>
   constexpr const typename Table::value_type* find(const Table& table, std::string_view name) const {
-    const std::size_t first = name.empty() ? kEmptyName : static_cast<unsigned char>(name[0]);
-    const std::size_t looked = std::min(name.size(), kLookahead);
-    for (std::size_t i = 0; i < counts_[first]; ++i) {
-      const std::size_t rule = members_[first][i];
-      bool allowed = true;
-      for (std::size_t at = 1; at < looked && allowed; ++at) {
-        allowed = allowed_[rule][at].has(static_cast<unsigned char>(name[at]));
-      }
-      if (allowed && table[rule].test.meets(name)) return &table[rule];
+    RuleSet candidates = name.empty() ? meetingEmptyName_ : allowing_[0][static_cast<unsigned char>(name[0])];
+    for (std::size_t at = 1; at < std::min(name.size(), kLookahead); ++at) {
+      candidates.keepOnly(allowing_[at][static_cast<unsigned char>(name[at])]);
+    }
+    for (std::size_t rule = candidates.next(0); rule < Rules; rule = candidates.next(rule + 1)) {
+      if (table[rule].test.meets(name)) return &table[rule];
     }
     return nullptr;
   }
 
  private:
-  static constexpr std::size_t kEmptyName = 256;
+  // A set of rule numbers.
+  class RuleSet {
+   public:
+    constexpr void add(std::size_t rule) { words_[rule / 64] |= std::uint64_t{1} << (rule % 64); }
+    constexpr void keepOnly(const RuleSet& other) {
+      for (std::size_t w = 0; w < words_.size(); ++w) words_[w] &= other.words_[w];
+    }
+    // The lowest rule in the set from `from` on, or Rules when there is none.
+    constexpr std::size_t next(std::size_t from) const {
+      for (std::size_t w = from / 64; w < words_.size(); ++w) {
+        const std::uint64_t left = w == from / 64 ? words_[w] >> (from % 64) << (from % 64) : words_[w];
+        if (left != 0) return w * 64 + static_cast<std::size_t>(std::countr_zero(left));
+      }
+      return Rules;
+    }
 
-  constexpr void add(std::size_t first, std::size_t rule) {
-    members_[first][counts_[first]++] = static_cast<std::uint8_t>(rule);
-  }
+   private:
+    std::array<std::uint64_t, (Rules + 63) / 64> words_{};
+  };
 
-  std::array<std::array<std::uint8_t, Rules>, 257> members_{};
-  std::array<std::uint8_t, 257> counts_{};
-  std::array<std::array<CharacterSet, kLookahead>, Rules> allowed_{};
+  std::array<std::array<RuleSet, 256>, kLookahead> allowing_{};
+  RuleSet meetingEmptyName_;
 };
 
 // Patterns of a rule as written in a table; unused places stay null.

@@ -139,9 +139,13 @@ std::string numberPart(std::uint8_t caseNumber);
 // The rule whose name test the bit name meets, if any.
 const PrimaryCodeRule* findPrimaryRule(std::string_view bitName);
 
-// The code the entry's rule composes, whatever its length; nothing when the
-// name meets no rule.
-std::optional<std::string> composePrimaryCode(const DefinitionEntry& entry);
+// Room for the longest code a rule composes: lead, core digit, middle, name
+// part, "Z" and three digits.
+using PrimaryCodeBuffer = std::array<char, 2 * RuleText::kMaxLength + 1 + kNamePartLength + 1 + 3>;
+
+// The code the entry's rule composes, whatever its length, written into
+// `buffer`; nothing when the name meets no rule.
+std::optional<std::string_view> composePrimaryCode(const DefinitionEntry& entry, PrimaryCodeBuffer& buffer);
 
 // One record per root cause, in order, whose code fits 16 characters.
 FaultCodePiece buildPrimaryCodes(const DefinitionTable& definitions, std::span<const std::size_t> rootCauses);

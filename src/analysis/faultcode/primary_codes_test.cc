@@ -86,7 +86,8 @@ const CodeCase kCodeCases[] = {
 
 TEST(ComposePrimaryCodeTest, EachFamilyComposesItsCode) {
   for (const CodeCase& c : kCodeCases) {
-    const auto code = composePrimaryCode(namedEntry(c.name, static_cast<std::uint8_t>(c.caseNumber)));
+    PrimaryCodeBuffer buffer;
+    const auto code = composePrimaryCode(namedEntry(c.name, static_cast<std::uint8_t>(c.caseNumber)), buffer);
     if (c.code == nullptr) {
       EXPECT_FALSE(code.has_value()) << c.name << " gave " << code.value_or("");
     } else {

@@ -8,10 +8,15 @@ namespace krlog::analysis {
 
 std::vector<std::size_t> selectPrimaryEntries(const DefinitionIndex& index, std::string_view errorCode) {
   std::vector<std::size_t> selected;
-  SelectionFilter(errorCode).forEachBit([&](std::uint32_t address, std::uint8_t bit) {
-    for (std::uint32_t entry : index.entriesAt(index.pairAt(address, bit))) selected.push_back(entry);
-  });
+  for (const SelectionRule& rule : SelectionRuleTable) {
+    if (!rowEnabledBy(rule, errorCode)) continue;
+    for (std::uint8_t bit = 0; bit < 64; ++bit) {
+      if (!rule.holdsBit(bit)) continue;
+      for (std::uint32_t entry : index.entriesAt(index.pairAt(rule.address, bit))) selected.push_back(entry);
+    }
+  }
   std::sort(selected.begin(), selected.end());
+  selected.erase(std::unique(selected.begin(), selected.end()), selected.end());  // rows may share bits
   return selected;
 }
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/core/definition_entry.h"
 #include "analysis/core/error_bit.h"
 #include "analysis/faultcode/definition_index.h"
 

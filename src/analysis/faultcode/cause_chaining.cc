@@ -13,6 +13,7 @@ namespace {
 // Adjacent frontier positions that hold the same entry.
 struct Run {
   std::uint32_t entry;
+  std::int32_t pair;    // the entry's own pair
   std::uint64_t count;  // never above kRootCauseCapacity
 };
 
@@ -27,9 +28,9 @@ class CauseChain {
       : selectedEntries_(selectedEntries),
         index_(index),
         active_(index, errorBits),
-        cycles_(index, active_, selectedEntries),
-        pairPositions_(cycles_.reachedCount(), 0),
-        expandedInPass_(cycles_.cyclicEntries().size(), 0) {}
+        reached_(findReachedPairs(index, active_, selectedEntries)),
+        pairPositions_(reached_.pairNumbered.size(), 0),
+        expandedInPass_(reached_.cyclicEntries.size(), 0) {}
 
   CauseChainResult take() { return std::move(result_); }
 
@@ -40,7 +41,7 @@ class CauseChain {
       if (!frontier.empty() && frontier.back().entry == entry) {
         frontier.back().count = capped(frontier.back().count + 1);
       } else {
-        frontier.push_back({static_cast<std::uint32_t>(entry), 1});
+        frontier.push_back({static_cast<std::uint32_t>(entry), index_.ownPair(entry), 1});
       }
     }
     for (std::uint32_t pass = 1; !frontier.empty(); ++pass) {
@@ -53,9 +54,9 @@ class CauseChain {
  private:
   // Activity filter: keeps the positions whose own bit is active, in order.
   void keepActive(std::vector<Run>& frontier, std::uint32_t pass) {
-    const std::vector<std::uint32_t>& cyclic = cycles_.cyclicEntries();
+    const std::vector<std::uint32_t>& cyclic = reached_.cyclicEntries;
     std::erase_if(frontier, [&](const Run& run) {
-      if (!active_.isBitActive(run.entry)) return true;
+      if (!active_.isPairActive(run.pair)) return true;
       const auto at = std::lower_bound(cyclic.begin(), cyclic.end(), run.entry);
       if (at != cyclic.end() && *at == run.entry) {
         std::uint32_t& expanded = expandedInPass_[static_cast<std::size_t>(at - cyclic.begin())];
@@ -82,23 +83,23 @@ class CauseChain {
     std::vector<std::uint32_t> touched;  // numbers of the frontier's own pairs
     std::vector<Run> selfReporting;      // positions of entries that report into their own pair
     for (const Run& run : frontier) {
-      const std::int32_t pair = index_.ownPair(run.entry);
-      const std::uint32_t number = cycles_.numberOf(pair);
+      const std::uint32_t number = reached_.numberOfPair[static_cast<std::size_t>(run.pair)];
       if (pairPositions_[number] == 0) touched.push_back(number);
       pairPositions_[number] += run.count;
-      if (index_.upperPair(run.entry) == pair) selfReporting.push_back(run);
+      if (index_.upperPair(run.entry) == run.pair) selfReporting.push_back(run);
     }
     std::sort(selfReporting.begin(), selfReporting.end(), byEntry);
 
     std::vector<Run> next;
     for (std::uint32_t number : touched) {
-      const std::int32_t pair = cycles_.pairNumbered(number);
+      const std::int32_t pair = reached_.pairNumbered[number];
       for (std::uint32_t child : index_.entriesBelow(pair)) {
         // A position holding the child itself does not count: no entry is
         // its own child.
         std::uint64_t positions = pairPositions_[number];
-        if (index_.ownPair(child) == pair) positions -= positionsOf(selfReporting, child);
-        if (positions > 0) next.push_back({child, capped(positions)});
+        const std::int32_t childPair = index_.ownPair(child);
+        if (childPair == pair) positions -= positionsOf(selfReporting, child);
+        if (positions > 0) next.push_back({child, childPair, capped(positions)});
       }
       pairPositions_[number] = 0;
     }
@@ -110,7 +111,7 @@ class CauseChain {
 
   // The positions that `entry` holds among `runs`, which are sorted by entry.
   static std::uint64_t positionsOf(const std::vector<Run>& runs, std::uint32_t entry) {
-    const auto [first, last] = std::equal_range(runs.begin(), runs.end(), Run{entry, 0}, byEntry);
+    const auto [first, last] = std::equal_range(runs.begin(), runs.end(), Run{entry, 0, 0}, byEntry);
     std::uint64_t positions = 0;
     for (auto at = first; at != last; ++at) positions += at->count;
     return positions;
@@ -120,7 +121,7 @@ class CauseChain {
   CauseChainResult result_;
   const DefinitionIndex& index_;
   const ActiveBits active_;
-  const CauseCycles cycles_;
+  const ReachedPairs reached_;
   std::vector<std::uint64_t> pairPositions_;   // frontier positions per reached pair
   std::vector<std::uint32_t> expandedInPass_;  // per cyclic entry; 0 = not yet
 };

@@ -145,10 +145,10 @@ class LeadingCharacterIndex {
       for (std::size_t at = 0; at < kLookahead; ++at) {
         const CharacterSet allowed = charactersAt(test, at);
         for (unsigned c = 0; c < 256; ++c) {
-          if (allowed.has(static_cast<unsigned char>(c))) index.allowing_[at][c].add(rule);
+          if (allowed.has(static_cast<unsigned char>(c))) add(index.allowing_[at][c], rule);
         }
       }
-      if (test.meets("")) index.meetingEmptyName_.add(rule);
+      if (test.meets("")) add(index.meetingEmptyName_, rule);
     }
     return index;
   }
@@ -159,37 +159,26 @@ class LeadingCharacterIndex {
   constexpr const typename Table::value_type* find(const Table& table, std::string_view name) const {
     RuleSet candidates = name.empty() ? meetingEmptyName_ : allowing_[0][static_cast<unsigned char>(name[0])];
     for (std::size_t at = 1; at < std::min(name.size(), kLookahead); ++at) {
-      candidates.keepOnly(allowing_[at][static_cast<unsigned char>(name[at])]);
+      const RuleSet& allowing = allowing_[at][static_cast<unsigned char>(name[at])];
+      for (std::size_t w = 0; w < kWords; ++w) candidates[w] &= allowing[w];
     }
-    for (std::size_t rule = candidates.next(0); rule < Rules; rule = candidates.next(rule + 1)) {
-      if (table[rule].test.meets(name)) return &table[rule];
+    for (std::size_t w = 0; w < kWords; ++w) {
+      for (std::uint64_t rules = candidates[w]; rules != 0; rules &= rules - 1) {
+        const auto& rule = table[w * 64 + static_cast<std::size_t>(std::countr_zero(rules))];
+        if (rule.test.meets(name)) return &rule;
+      }
     }
     return nullptr;
   }
 
  private:
-  // A set of rule numbers.
-  class RuleSet {
-   public:
-    constexpr void add(std::size_t rule) { words_[rule / 64] |= std::uint64_t{1} << (rule % 64); }
-    constexpr void keepOnly(const RuleSet& other) {
-      for (std::size_t w = 0; w < words_.size(); ++w) words_[w] &= other.words_[w];
-    }
-    // The lowest rule in the set from `from` on, or Rules when there is none.
-    constexpr std::size_t next(std::size_t from) const {
-      for (std::size_t w = from / 64; w < words_.size(); ++w) {
-        const std::uint64_t left = w == from / 64 ? words_[w] >> (from % 64) << (from % 64) : words_[w];
-        if (left != 0) return w * 64 + static_cast<std::size_t>(std::countr_zero(left));
-      }
-      return Rules;
-    }
+  static constexpr std::size_t kWords = (Rules + 63) / 64;
+  using RuleSet = std::array<std::uint64_t, kWords>;  // rule r is bit r % 64 of word r / 64
 
-   private:
-    std::array<std::uint64_t, (Rules + 63) / 64> words_{};
-  };
+  static constexpr void add(RuleSet& set, std::size_t rule) { set[rule / 64] |= std::uint64_t{1} << (rule % 64); }
 
   std::array<std::array<RuleSet, 256>, kLookahead> allowing_{};
-  RuleSet meetingEmptyName_;
+  RuleSet meetingEmptyName_{};
 };
 
 // Patterns of a rule as written in a table; unused places stay null.

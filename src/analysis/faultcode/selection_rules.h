@@ -123,16 +123,6 @@ class SelectionFilter {
   // True when (address, bit) lies in the bit set of an enabled row.
   bool selects(std::uint32_t address, std::uint8_t bit) const;
 
-  // Calls `visit(address, bit)` for every (address, bit) that `selects` takes.
-  template <typename Visit>
-  void forEachBit(Visit&& visit) const {
-    for (const Register& r : registers_) {
-      for (std::uint8_t bit = 0; bit < 64; ++bit) {
-        if ((r.bitSet >> bit) & 1U) visit(r.address, bit);
-      }
-    }
-  }
-
  private:
   struct Register {
     std::uint32_t address;

@@ -81,15 +81,13 @@ class CauseChain {
   // ascending table order, once per position it is a child of.
   std::vector<Run> children(const std::vector<Run>& frontier) {
     std::vector<std::uint32_t> touched;  // numbers of the frontier's own pairs
-    std::vector<Run> selfReporting;      // positions of entries that report into their own pair
     for (const Run& run : frontier) {
       const std::uint32_t number = reached_.numberOfPair[static_cast<std::size_t>(run.pair)];
       if (pairPositions_[number] == 0) touched.push_back(number);
       pairPositions_[number] += run.count;
-      if (index_.upperPair(run.entry) == run.pair) selfReporting.push_back(run);
     }
-    std::sort(selfReporting.begin(), selfReporting.end(), byEntry);
 
+    std::vector<Run> sorted;  // the frontier by entry, made when first needed
     std::vector<Run> next;
     for (std::uint32_t number : touched) {
       const std::int32_t pair = reached_.pairNumbered[number];
@@ -98,16 +96,23 @@ class CauseChain {
         // its own child.
         std::uint64_t positions = pairPositions_[number];
         const std::int32_t childPair = index_.ownPair(child);
-        if (childPair == pair) positions -= positionsOf(selfReporting, child);
+        if (childPair == pair) {
+          if (sorted.empty()) sorted = sortedByEntry(frontier);
+          positions -= positionsOf(sorted, child);
+        }
         if (positions > 0) next.push_back({child, childPair, capped(positions)});
       }
       pairPositions_[number] = 0;
     }
-    std::sort(next.begin(), next.end(), byEntry);
-    return next;
+    return sortedByEntry(std::move(next));
   }
 
   static bool byEntry(const Run& a, const Run& b) { return a.entry < b.entry; }
+
+  static std::vector<Run> sortedByEntry(std::vector<Run> runs) {
+    std::sort(runs.begin(), runs.end(), byEntry);
+    return runs;
+  }
 
   // The positions that `entry` holds among `runs`, which are sorted by entry.
   static std::uint64_t positionsOf(const std::vector<Run>& runs, std::uint32_t entry) {

@@ -13,7 +13,6 @@
 #include <span>
 #include <vector>
 
-#include "analysis/platform/huge_page_allocator.h"
 #include "analysis/faultcode/active_bits.h"
 #include "analysis/faultcode/definition_index.h"
 
@@ -22,7 +21,7 @@ namespace krlog::analysis {
 struct ReachedPairs {
   static constexpr std::uint32_t kNotReached = ~std::uint32_t{0};
 
-  LargeVector<std::uint32_t> numberOfPair;  // kNotReached for a pair not reached
+  std::vector<std::uint32_t> numberOfPair;  // kNotReached for a pair not reached
   std::vector<std::int32_t> pairNumbered;
   // The reached entries that are their own ancestors through a chain of
   // active entries (each a child of the one before: a different entry whose

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
 
@@ -82,7 +81,7 @@ class DefinitionTable {
   // A copy of `text` in the current block, or in a new one when it is full.
   std::string_view keep(std::string_view text);
 
-  LargeVector<DefinitionEntry> entries_;
+  std::vector<DefinitionEntry> entries_;
   std::vector<TextBlock> blocks_;
 };
 

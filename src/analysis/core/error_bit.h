@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "analysis/core/eif_register.h"
-#include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
 
@@ -19,7 +18,7 @@ struct ErrorBit {
 };
 
 // Distinct set bits of an event in order of first appearance.
-using ErrorBitList = LargeVector<ErrorBit>;
+using ErrorBitList = std::vector<ErrorBit>;
 
 // What the event's register dumps say: its set bits and the EIF registers'
 // texts.

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
 
@@ -18,6 +17,6 @@ struct OutputLine {
 };
 
 // Lines in the order they are written; a report can run to tens of thousands.
-using OutputLines = LargeVector<OutputLine>;
+using OutputLines = std::vector<OutputLine>;
 
 }  // namespace krlog::analysis

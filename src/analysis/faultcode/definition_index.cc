@@ -8,15 +8,15 @@ namespace {
 
 // Groups entry numbers by a key per entry (counting sort), so that each
 // group keeps ascending entry order. Entries with a negative key are left out.
-void groupByKey(const LargeVector<std::int32_t>& keyOf, std::size_t keyCount,
-                LargeVector<std::uint32_t>& starts, LargeVector<std::uint32_t>& grouped) {
+void groupByKey(const std::vector<std::int32_t>& keyOf, std::size_t keyCount,
+                std::vector<std::uint32_t>& starts, std::vector<std::uint32_t>& grouped) {
   starts.assign(keyCount + 1, 0);
   for (std::int32_t key : keyOf) {
     if (key >= 0) ++starts[static_cast<std::size_t>(key) + 1];
   }
   for (std::size_t k = 0; k < keyCount; ++k) starts[k + 1] += starts[k];
   grouped.resize(starts[keyCount]);
-  LargeVector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
   for (std::size_t entry = 0; entry < keyOf.size(); ++entry) {
     if (keyOf[entry] >= 0) grouped[next[static_cast<std::size_t>(keyOf[entry])]++] =
         static_cast<std::uint32_t>(entry);

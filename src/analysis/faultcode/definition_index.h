@@ -10,7 +10,6 @@
 #include <span>
 #include <vector>
 
-#include "analysis/platform/huge_page_allocator.h"
 #include "analysis/core/definition_entry.h"
 #include "analysis/platform/pair_key_map.h"
 
@@ -51,12 +50,12 @@ class DefinitionIndex {
   // many registers no entry names, and those beyond them need no look-up.
   std::uint32_t lowestAddress_ = 1;
   std::uint32_t highestAddress_ = 0;
-  LargeVector<std::int32_t> ownPair_;
-  LargeVector<std::int32_t> upperPair_;
-  LargeVector<std::uint32_t> pairStarts_;   // entriesAt(p) = [pairStarts_[p], pairStarts_[p + 1])
-  LargeVector<std::uint32_t> byPair_;
-  LargeVector<std::uint32_t> belowStarts_;  // entriesBelow(p) likewise
-  LargeVector<std::uint32_t> belowPair_;
+  std::vector<std::int32_t> ownPair_;
+  std::vector<std::int32_t> upperPair_;
+  std::vector<std::uint32_t> pairStarts_;   // entriesAt(p) = [pairStarts_[p], pairStarts_[p + 1])
+  std::vector<std::uint32_t> byPair_;
+  std::vector<std::uint32_t> belowStarts_;  // entriesBelow(p) likewise
+  std::vector<std::uint32_t> belowPair_;
 };
 
 }  // namespace krlog::analysis

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
 
@@ -31,7 +30,7 @@ class LinePieceReader {
  private:
   std::FILE* stream_;
   std::size_t pieceLimit_;
-  LargeVector<char> block_;
+  std::vector<char> block_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
 };

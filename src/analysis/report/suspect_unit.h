@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/platform/huge_page_allocator.h"
 
 namespace krlog::analysis {
 
@@ -24,7 +23,7 @@ struct SuspectUnit {
 };
 
 // In the order of the fault code list.
-using SuspectList = LargeVector<SuspectUnit>;
+using SuspectList = std::vector<SuspectUnit>;
 
 inline constexpr int kCoreCount = 18;
 

@@ -14,6 +14,7 @@ namespace krlog::analysis {
 namespace {
 
 constexpr std::size_t kPumpBlock = std::size_t{1} << 18;
+constexpr std::size_t kTarBlock = std::size_t{1} << 16;
 
 struct Pipe {
   UniqueFd read;
@@ -70,15 +71,23 @@ void ArchivePass::pump(UniqueFd decompressed, UniqueFd tarInput) {
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
 
+  // The decompressor writes a few KiB at a time; `tar` is handed a block at
+  // a time, which wakes it a few hundred times instead of thousands.
   std::vector<char> block(kPumpBlock);
+  std::size_t filled = 0;
+  auto handOn = [&tarInput, &block, &filled] {
+    if (tarInput.valid() && !writeWhole(tarInput.get(), std::string_view(block.data(), filled))) tarInput.reset();
+    filled = 0;
+  };
   for (;;) {
-    const ssize_t got = ::read(decompressed.get(), block.data(), block.size());
+    const ssize_t got = ::read(decompressed.get(), block.data() + filled, block.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    const auto size = static_cast<std::size_t>(got);
-    if (tarInput.valid() && !writeWhole(tarInput.get(), std::string_view(block.data(), size))) tarInput.reset();
-    capture_.feed(block.data(), size);
+    capture_.feed(block.data() + filled, static_cast<std::size_t>(got));
+    filled += static_cast<std::size_t>(got);
+    if (filled >= kTarBlock) handOn();
   }
+  handOn();
   capture_.finish();
 }
 

@@ -13,7 +13,6 @@
 
 #include "analysis/core/run_message.h"
 #include "analysis/platform/large_page_heap.h"
-#include "analysis/platform/output_blocks.h"
 #include "analysis/platform/termination_signals.h"
 #include "analysis/report/json_renderer.h"
 #include "analysis/report/renderer.h"
@@ -152,7 +151,6 @@ int main(int argc, char** argv) {
   // A reader that has gone shows as a failed write, not as a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   krlog::analysis::placeHeapOnLargePages();
-  krlog::analysis::bufferStandardOutputInBlocks();
   // A JSON document and the system log exclude each other: the command line
   // is refused before anything is read.
   if (toJson && std::find(arguments.begin(), arguments.end(), krlog::analysis::kSyslogArgument) != arguments.end()) {

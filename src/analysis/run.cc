@@ -58,13 +58,6 @@ StageResult<FaultCodeResult> deriveCodes(const AnalysisState& state, std::option
   return deriveFaultCodes({state.definitions, state.errorBits.bits, state.archive.errorCode}, *index);
 }
 
-// The event's register dumps and card information, read from the archive.
-void readEventMembers(AnalysisState& state) {
-  state.errorBits = readRegisterDumps(state.archive);
-  state.cardInfo = readCardInfo(state.archive);
-  state.archive.members.reset();  // the members kept in memory are read
-}
-
 // What the report stage reads of the run's state; `rootCauses` must outlive it.
 ReportInput reportInput(const AnalysisState& state, std::span<const RootCause> rootCauses) {
   ReportEvent event;
@@ -91,13 +84,12 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   state.logArgument = arguments.empty() ? std::string() : arguments[0];
 
   // The definition table arrives through the reader program, and is indexed
-  // for the fault code stage, while the event is looked up, its archive
-  // listed and its dumps read: the reader checks the table's seal while the
-  // archive is decompressed, so the two run side by side. The same thread
-  // then loads the FRU table, again through the reader program, while the
-  // codes are derived. Results are handed on in stage order: a definition
-  // table that cannot be read ends the run before anything the lookup found
-  // is said.
+  // for the fault code stage, while the event is looked up and its archive
+  // listed: both wait mostly on another process, so they run side by side.
+  // Once the archive is listed the same thread loads the FRU table, again
+  // through the reader program, while the dumps are read and the codes
+  // derived. Results are handed on in stage order: a definition table that
+  // cannot be read ends the run before anything the lookup found is said.
   std::optional<StageResult<DefinitionTable>> definitions;
   std::optional<DefinitionIndex> index;
   std::optional<StageResult<FruTable>> fruTable;
@@ -114,11 +106,6 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   const std::optional<RunMessage> notLocated = locateEvent(arguments, state);
   const bool analysedInFull = !notLocated && state.summary.status != kReferToPrecedingStatus;
   reportWanted.set_value(analysedInFull ? std::optional(state.request.logNumber) : std::nullopt);
-  // The dumps need no table: when they are in memory they are read while it
-  // may still be loading (a `tar` run might say something before a failure
-  // to load the table is reported).
-  const bool readEarly = analysedInFull && membersHeldInMemory(state.archive);
-  if (readEarly) readEventMembers(state);
   definitionsLoaded.get_future().wait();
   if (!definitions->ok()) {
     output.message(definitions->failure());
@@ -135,7 +122,9 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     return RunEnd::completed;
   }
 
-  if (!readEarly) readEventMembers(state);
+  state.errorBits = readRegisterDumps(state.archive);
+  state.cardInfo = readCardInfo(state.archive);
+  state.archive.members.reset();  // the members kept in memory are read
   StageResult<FaultCodeResult> derived = deriveCodes(state, std::move(index));
   if (!derived.ok()) {
     output.message(derived.failure());

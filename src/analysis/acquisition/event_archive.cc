@@ -121,10 +121,6 @@ std::shared_ptr<ArchiveMembers> membersOf(const EventArchive& archive) {
   return std::make_shared<MemberRuns>(archive.path);
 }
 
-bool membersHeldInMemory(const EventArchive& archive) {
-  return archive.members != nullptr && archive.members->heldInMemory();
-}
-
 StageResult<EventArchive> findEventArchive(const LogSummaryEntry& summary, const std::string& logNumber) {
   EventArchive event;
   event.pattern = buildArchivePattern(summary.eventTime, logNumber);

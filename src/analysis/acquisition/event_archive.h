@@ -42,7 +42,5 @@ StageResult<EventArchive> findEventArchive(const LogSummaryEntry& summary, const
 // What reads the archive's members: the one its listing kept, or, for an
 // archive that was not listed here, a tar run per member.
 std::shared_ptr<ArchiveMembers> membersOf(const EventArchive& archive);
-// Whether reading the archive's members starts no program.
-bool membersHeldInMemory(const EventArchive& archive);
 
 }  // namespace krlog::analysis

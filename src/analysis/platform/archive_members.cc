@@ -21,23 +21,15 @@ ArchiveStream MemberRuns::open(const std::string& memberPath) {
   return openMemberStream(archive.get(), *letter, memberPath);
 }
 
-const std::string* CapturedMembers::captured(const std::string& memberPath, int listedCount) const {
-  return listedCount == 1 && listedVerbatim(memberPath) ? capture_.content(memberPath) : nullptr;
-}
-
 ArchiveStream CapturedMembers::open(const std::string& memberPath) {
+  if (!listedVerbatim(memberPath)) return runs_.open(memberPath);
   auto listed = listedCounts_.find(memberPath);
   const int count = listed == listedCounts_.end() ? 0 : listed->second;
-  if (count == 0 && listedVerbatim(memberPath)) return {};
-  if (const std::string* content = captured(memberPath, count)) return openMemoryStream(*content);
-  return runs_.open(memberPath);
-}
-
-bool CapturedMembers::heldInMemory() const {
-  for (const auto& [memberPath, count] : listedCounts_) {
-    if (!listedVerbatim(memberPath) || (count > 0 && captured(memberPath, count) == nullptr)) return false;
+  if (count == 0) return {};
+  if (count == 1) {
+    if (const std::string* content = capture_.content(memberPath)) return openMemoryStream(*content);
   }
-  return true;
+  return runs_.open(memberPath);
 }
 
 }  // namespace krlog::analysis

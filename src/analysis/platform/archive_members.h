@@ -16,9 +16,6 @@ class ArchiveMembers {
   virtual ~ArchiveMembers() = default;
   // A stream on the content of `memberPath` (as `tar` names it), or no stream.
   virtual ArchiveStream open(const std::string& memberPath) = 0;
-  // Whether every member a stage may read comes from memory or is known to
-  // be missing, so that reading one starts no program.
-  virtual bool heldInMemory() const = 0;
 };
 
 // Reads each member with a `tar` run of its own on the compressed archive,
@@ -27,7 +24,6 @@ class MemberRuns : public ArchiveMembers {
  public:
   explicit MemberRuns(std::string archivePath) : archivePath_(std::move(archivePath)) {}
   ArchiveStream open(const std::string& memberPath) override;
-  bool heldInMemory() const override { return false; }
 
  private:
   std::string archivePath_;
@@ -49,13 +45,8 @@ class CapturedMembers : public ArchiveMembers {
   CapturedMembers(TarMemberCapture capture, std::map<std::string, int> listedCounts, MemberRuns runs)
       : capture_(std::move(capture)), listedCounts_(std::move(listedCounts)), runs_(std::move(runs)) {}
   ArchiveStream open(const std::string& memberPath) override;
-  bool heldInMemory() const override;
 
  private:
-  // The content of a member listed `listedCount` times, when it is read from
-  // memory.
-  const std::string* captured(const std::string& memberPath, int listedCount) const;
-
   TarMemberCapture capture_;
   std::map<std::string, int> listedCounts_;
   MemberRuns runs_;

@@ -36,13 +36,6 @@ put("log_summary", "logdir", bytes([0x85]) + b"00013" + summary.encode())
 put("log_summary", "long_line", bytes([2]) + b"12" + b"261201-101530 00012 " + b"x" * 600 + b"\n")
 put("log_summary", "comment", bytes([2]) + b"12" + b"# 00012 1\n261201 00012 #x\n")
 
-# anchored_pattern: pattern NUL text.
-put("anchored_pattern", "list", b"^V0[2-9]VP\x00V05VPX")
-put("anchored_pattern", "branches", b"^VMC0[0-7]Z23|^VMC0[0-7]Z34\x00VMC07Z34")
-put("anchored_pattern", "dot", b"^EIA30A.4\x00EIA30A\n4 core")
-put("anchored_pattern", "range", b"^V1[0-R]LT\x00V1:LT")
-put("anchored_pattern", "nul", b"^ENVERR.5\x00ENVERR\x005")
-
 # archive_name: event time NUL log number NUL archive name.
 put("archive_name", "match", b"261201-101530\x0000012\x00KR0_261201101530_00012_ERR_CORE_03.tbz2")
 put("archive_name", "meta", b"26.2[1]-(0)*+?\x00000|2\x00KR0_26.2[1]0)*+?_000|2_A_B_CC.tbz2")

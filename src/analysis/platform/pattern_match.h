@@ -1,11 +1,9 @@
 #pragma once
 
-#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <regex.h>
 
@@ -17,18 +15,7 @@ namespace krlog::analysis {
 // group holding "|", ...); an empty prefix filters nothing.
 std::string literalPrefix(std::string_view pattern);
 
-// The bytes each character of a match may be, when every match of `pattern`
-// is one fixed run of characters at the start of the text: "^" followed by
-// printable literals, "." and lists of alphanumerics and their ranges
-// ("[0-7]", "[A-]"), or several such branches joined by "|". One list of sets
-// per branch; nullopt for any other pattern. No set holds NUL: a text ends at
-// its first NUL, as the C library reads it.
-using ByteSet = std::bitset<256>;
-std::optional<std::vector<std::vector<ByteSet>>> anchoredRuns(std::string_view pattern);
-
-// A POSIX extended regular expression (case-sensitive), compiled once. A
-// pattern of anchored runs (see anchoredRuns) is matched by comparing bytes,
-// which gives the same answer as running the expression.
+// A POSIX extended regular expression (case-sensitive), compiled once.
 class CompiledPattern {
  public:
   // Compiles `pattern`; compiled() tells whether that worked.
@@ -39,7 +26,8 @@ class CompiledPattern {
 
   bool compiled() const { return regex_ != nullptr; }
 
-  // The literal text every match begins with (see literalPrefix).
+  // The literal text every match begins with (see literalPrefix), by which a
+  // set of patterns can be told which of them a text may match.
   const std::string& prefix() const { return prefix_; }
 
   // Never true for a pattern that did not compile.
@@ -54,7 +42,6 @@ class CompiledPattern {
   };
   std::unique_ptr<regex_t, RegexFree> regex_;
   std::string prefix_;
-  std::optional<std::vector<std::vector<ByteSet>>> runs_;
 };
 
 // Result of matchPattern for a pattern that does not compile; the caller ends

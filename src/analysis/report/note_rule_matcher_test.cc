@@ -12,7 +12,6 @@
 #include "analysis/report/note_correctable_table.h"
 #include "analysis/report/note_environment_table.h"
 #include "analysis/report/note_unit_failure_table.h"
-#include "analysis/testing/regex_reference.h"
 
 namespace krlog::analysis {
 namespace {
@@ -127,30 +126,6 @@ TEST(NoteRuleSetTest, CompiledTablesAnswerAsThePlainWalkForEveryRowsCode) {
     const PlainRuleWalk plain(table.rules);
     for (const std::string& code : codes) {
       EXPECT_EQ(table.compiled.lastMatch(code), plain.lastMatch(code)) << code;
-    }
-  }
-}
-
-// The tables' patterns are compared byte by byte, never run as regular
-// expressions; each must answer as the C library's expression would.
-TEST(NoteRuleSetTest, EveryTablePatternIsComparedDirectlyAndAgreesWithTheRegularExpression) {
-  std::vector<const char*> patterns;
-  for (std::span<const NoteRule> table : {std::span<const NoteRule>(kUnitFailureTable),
-                                          std::span<const NoteRule>(kEnvironmentTable),
-                                          std::span<const NoteRule>(kCorrectableTable)}) {
-    for (const NoteRule& rule : table) {
-      patterns.push_back(rule.pattern);
-      if (rule.unlessPattern != nullptr) patterns.push_back(rule.unlessPattern);
-    }
-  }
-  for (const char* pattern : patterns) {
-    EXPECT_TRUE(anchoredRuns(pattern)) << pattern;
-    const CompiledPattern compiled(pattern);
-    const RegexReference reference(pattern);
-    for (const std::string& sample : branchSamples(pattern)) {
-      for (const std::string& code : textsAround(sample)) {
-        ASSERT_EQ(compiled.matches(code), reference.matches(code)) << pattern << " on " << code;
-      }
     }
   }
 }

@@ -26,9 +26,8 @@ RunningChildren& runningChildren() {
   return *children;
 }
 
-// In the child, between vfork and exec: only system calls, none of which
-// writes to the memory it borrows from the analyser (signal dispositions, the
-// signal mask and the descriptor table are the child's own).
+// In the child, between fork and exec: only system calls, since another
+// thread of the analyser may have held a lock of the C library at the fork.
 [[noreturn]] void becomeProgram(pid_t analyser, char* const* argv, int standardInput, int standardOutput) {
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != analyser) _exit(127);
   struct sigaction byDefault {};
@@ -56,10 +55,7 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, int stand
   RunningChildren& children = runningChildren();
   std::lock_guard<std::mutex> guard(children.lock);
   children.pids.reserve(children.pids.size() + 1);
-  // vfork: the child borrows the analyser's memory until it runs the
-  // program, where a fork would first copy the page tables of a heap of tens
-  // of megabytes and leave every page write-protected behind it.
-  const pid_t pid = vfork();
+  const pid_t pid = fork();
   if (pid < 0) return {};
   if (pid == 0) becomeProgram(analyser, words.data(), standardInput, standardOutput);
   children.pids.push_back(pid);

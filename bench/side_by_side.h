@@ -4,7 +4,7 @@
 // other in every iteration, so that both see the machine in the same state
 // (its speed drifts by a quarter from minute to minute on a shared virtual
 // machine). Counters: the mean of each in milliseconds, the ratio of the summed
-// times and the median of the per-iteration ratios.
+// times, and the median, lowest and highest of the per-iteration ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +41,8 @@ void timeSideBySide(benchmark::State& state, const std::string& measuredName, Fl
   state.counters[measuredName + "Ms"] = measuredTotal * 1000 / runs;
   state.counters["ratio"] = measuredTotal / floorTotal;
   state.counters["medianRatio"] = ratios[ratios.size() / 2];
+  state.counters["lowestRatio"] = ratios.front();
+  state.counters["highestRatio"] = ratios.back();
 }
 
 }  // namespace krlog::bench

@@ -25,7 +25,9 @@ bool isEntryName(std::string_view name) {
 
 std::optional<std::uint64_t> takeNumber(std::string_view& rest, std::string_view key) {
   const std::optional<std::string_view> text = takeLine(rest, key);
-  if (!text || text->empty() || text->size() > 19) return std::nullopt;
+  // Only the form the scan writes: no leading zeros, so that a journal read
+  // back and written again is the same file.
+  if (!text || text->empty() || text->size() > 19 || (text->size() > 1 && text->front() == '0')) return std::nullopt;
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
   if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;

@@ -40,6 +40,8 @@ TEST(ScanJournal, RefusesAnythingButAWholeJournal) {
       std::string("krlog-ecc-scan 1\nevent E\0F\ncsv C.csv\noffset 0\nlength 1\nx", 53),
       head + "offset -1\nlength 1\nx",
       head + "offset 1x\nlength 1\nx",
+      head + "offset 077\nlength 1\nx",
+      head + "offset 0\nlength 01\nx",
       head + "offset 99999999999999999999\nlength 1\nx",
       head + "offset 4611686018427387905\nlength 1\nx",
       head + "offset 0\nlength 0\n",

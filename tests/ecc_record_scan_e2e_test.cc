@@ -219,14 +219,18 @@ TEST_F(ScanRun, KilledAtRandomPointsRecordsEachEventOnce) {
   constexpr int kRounds = 150;
   constexpr int kEventsPerRound = 3;
   // How long a scan of one round's events takes here, in a log folder of its
-  // own; the kills then fall anywhere inside such a run.
+  // own, the shortest of three (the first run may find cold caches); the
+  // kills then fall anywhere inside such a run.
   const std::string timing = "/var/opt/orv/timing";
-  for (int n = 1; n <= kEventsPerRound; ++n) stage_.writeEventDirectory(timing, numberedMcuEvent(n));
-  const auto start = std::chrono::steady_clock::now();
-  const RunResult timed = run(stage_, {kRecorderPath, "--scan", timing});
-  const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  ASSERT_EQ(timed.status, 0) << timed;
-  stage_.remove(timing);
+  auto span = std::chrono::milliseconds::max();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int n = 1; n <= kEventsPerRound; ++n) stage_.writeEventDirectory(timing, numberedMcuEvent(n));
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult timed = run(stage_, {kRecorderPath, "--scan", timing});
+    span = std::min(span, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
+    ASSERT_EQ(timed.status, 0) << timed;
+    stage_.remove(timing);
+  }
 
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));

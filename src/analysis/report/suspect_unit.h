@@ -4,22 +4,21 @@
 #include <string>
 #include <vector>
 
-
 namespace krlog::analysis {
 
-// What the report holds of one unit a kept fault code leads to: the texts of
-// its FRU table row, or, for the card itself, what INFO.txt says of the card.
-// Only the card carries a likelihood; the other units show up in the notes.
-// The texts come already cut to what the report's columns take (the FRU
-// table's loader and buildSuspectList cut them).
+// A unit that one of the kept fault codes points at. Units found in the FRU
+// table bring that row's texts along; the card itself brings what its INFO.txt
+// told about it, and it alone has a share above zero (every other unit only
+// appears in the notes). Each text is already cut to the width its report
+// column gives it, by the FRU table's loader or by buildSuspectList.
 struct SuspectUnit {
-  int percent = 0;       // likelihood; above 0 for the card only
-  std::string code;      // the FRU code, or "KR" for the card
-  std::string unitName;  // the table's unit name, or the card's board name
-  std::string auxText;   // carried from the table, printed nowhere
-  std::string busId;     // the card's; empty for table units
-  std::string serial;    // the card's board serial; empty for table units
-  std::string noteText;  // the table row's note; the card's is the hidden marker
+  int percent = 0;
+  std::string code;
+  std::string unitName;
+  std::string auxText;  // kept from the FRU row; the report never prints it
+  std::string busId;
+  std::string serial;
+  std::string noteText;
 };
 
 // In the order of the fault code list.
@@ -27,10 +26,8 @@ using SuspectList = std::vector<SuspectUnit>;
 
 inline constexpr int kCoreCount = 18;
 
-// What the suspects' note texts name, as far as the blame split and the
-// notes ask: environment errors (cases 4, 5) and warnings (cases 2, 3), the
-// four EIG162x bits with case 56 or 57, and each core's EIA?0A bit with case
-// 4 or 5. The patterns are in blame_share.cc.
+// Which of the note texts that the blame split and the notes look for turn up
+// among the suspects; blame_share.cc holds the pattern behind each flag.
 struct NoteFlags {
   bool envErr4 = false;
   bool envErr5 = false;
@@ -42,7 +39,7 @@ struct NoteFlags {
   std::array<bool, kCoreCount> eia5{};
 };
 
-// Per core: whether the event set that core's parity error bit.
+// For each core, whether its parity bit is among the event's error bits.
 using EvlParity = std::array<bool, kCoreCount>;
 
 }  // namespace krlog::analysis

@@ -44,8 +44,25 @@ bool NoteRuleSet::rowMatches(std::size_t row, const std::string& code) const {
 }
 
 const char* NoteRuleSet::lastMatch(const std::string& code) const {
+  // The last matching row in table order is the latest matching row among
+  // those whose prefix begins the code (the nodes along the code's path): each
+  // node's rows are tried from the latest down, and only rows later than the
+  // best found so far, so that few patterns run.
   std::optional<std::size_t> latest;
-  forEachMatch(code, [&latest](std::size_t row) { latest = std::max(row, latest.value_or(row)); });
+  std::size_t node = 0;
+  for (std::size_t length = 0; node < prefixTree_.size(); ++length) {
+    const std::vector<std::size_t>& rows = prefixTree_[node].rows;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+      if (latest && *row < *latest) break;
+      if (rowMatches(*row, code)) {
+        latest = *row;
+        break;
+      }
+    }
+    if (length == code.size()) break;
+    node = nodeAfter(node, code[length]);
+    if (node == 0) break;
+  }
   return latest ? rows_[*latest].text : nullptr;
 }
 

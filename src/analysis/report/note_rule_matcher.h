@@ -50,8 +50,8 @@ class NoteRuleSet {
   };
   bool rowMatches(std::size_t row, const std::string& code) const;
 
-  // A node of the prefix tree: the rows whose literal prefix ends here and the
-  // nodes one character further.
+  // A node of the prefix tree: the rows whose literal prefix ends here
+  // (ascending) and the nodes one character further.
   struct PrefixNode {
     std::vector<std::size_t> rows;
     std::vector<std::pair<char, std::size_t>> next;

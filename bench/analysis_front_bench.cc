@@ -143,7 +143,7 @@ std::size_t runFrontHalfOnce(const Fixture& input, benchmark::State& state) {
   table.close();
   const auto acquired = acquireEvent(input);
   if (!acquired) state.SkipWithError("lookup failed");
-  benchmark::DoNotOptimize(definitions.data());
+  benchmark::DoNotOptimize(definitions.size());
   return acquired ? acquired->first.bits.size() : 0;
 }
 
@@ -175,7 +175,7 @@ void BM_DefinitionTable(benchmark::State& state) {
     DefinitionTable definitions;
     ReaderPipe table({"cat", input.tablePath});
     readDefinitionTable(table.get(), definitions);
-    benchmark::DoNotOptimize(definitions.data());
+    benchmark::DoNotOptimize(definitions.size());
   }
 }
 

@@ -103,7 +103,7 @@ void BM_LoadDefinitionTable(benchmark::State& loop) {
   const Fixture fixture = makeFixture(static_cast<std::size_t>(loop.range(0)));
   for (auto _ : loop) {
     DefinitionTable table = loadTable(fixture.text);
-    benchmark::DoNotOptimize(table.data());
+    benchmark::DoNotOptimize(table.size());
   }
   loop.SetItemsProcessed(loop.iterations() * loop.range(0));
 }

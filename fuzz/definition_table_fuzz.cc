@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DefinitionTable table;
   readDefinitionTable(stream.get(), table);
   // Names and descriptions are cut to their stored lengths.
-  for (const DefinitionEntry& entry : table) {
+  for (std::size_t index = 0; index < table.size(); ++index) {
+    const DefinitionEntry entry = table[index];
     if (entry.bitName.size() > kBitNameLength || entry.description.size() > kDescriptionLength) {
       __builtin_trap();
     }

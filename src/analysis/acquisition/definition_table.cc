@@ -97,6 +97,7 @@ void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
   std::string_view piece;
   std::string spill;
   DefinitionEntry entry;
+  table.reserve(kDefinitionCapacity, 0);
   while (reader.next(piece, spill)) {
     if (parseDefinitionLine(piece, entry)) table.push_back(entry);
   }

@@ -2,101 +2,64 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 
 namespace krlog::analysis {
-
-namespace {
-// Blocks start small (test tables hold a handful of entries) and double up to
-// a size that takes a loaded table's texts in a few blocks.
-constexpr std::size_t kFirstBlockSize = 1024;
-constexpr std::size_t kLargestBlockSize = std::size_t{4} << 20;
-}  // namespace
-
-DefinitionTable::TextBlock::TextBlock(std::size_t capacity) : bytes_(new char[capacity]), capacity_(capacity) {}
-
-DefinitionTable::TextBlock::TextBlock(TextBlock&& other) noexcept
-    : bytes_(std::exchange(other.bytes_, nullptr)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      used_(std::exchange(other.used_, 0)) {}
-
-DefinitionTable::TextBlock& DefinitionTable::TextBlock::operator=(TextBlock&& other) noexcept {
-  if (this != &other) {
-    TextBlock taken(std::move(other));
-    std::swap(bytes_, taken.bytes_);
-    std::swap(capacity_, taken.capacity_);
-    std::swap(used_, taken.used_);
-  }
-  return *this;
-}
-
-DefinitionTable::TextBlock::~TextBlock() {
-  delete[] bytes_;
-}
-
-std::string_view DefinitionTable::TextBlock::append(std::string_view text) {
-  char* start = bytes_ + used_;
-  std::memcpy(start, text.data(), text.size());
-  used_ += text.size();
-  return std::string_view(start, text.size());
-}
 
 DefinitionTable::DefinitionTable(std::initializer_list<DefinitionEntry> entries) {
   for (const DefinitionEntry& entry : entries) push_back(entry);
 }
 
-DefinitionTable::DefinitionTable(const DefinitionTable& other) {
-  for (const DefinitionEntry& entry : other) push_back(entry);
-}
-
-DefinitionTable& DefinitionTable::operator=(const DefinitionTable& other) {
-  if (this != &other) {
-    DefinitionTable copy(other);
-    *this = std::move(copy);
-  }
-  return *this;
-}
-
 void DefinitionTable::push_back(const DefinitionEntry& entry) {
-  DefinitionEntry kept = entry;
-  kept.bitName = keep(entry.bitName);
-  kept.description = keep(entry.description);
-  entries_.push_back(kept);
+  const std::size_t nameLength = std::min(entry.bitName.size(), kLongestText);
+  const std::size_t descriptionLength = std::min(entry.description.size(), kLongestText);
+  const std::size_t textAt = texts_.size();
+  if (textAt + nameLength + descriptionLength > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  // Texts of this table's own entries are found again by offset once the
+  // store has grown.
+  const char* const storeBefore = texts_.data();
+  const auto offsetIn = [storeBefore, textAt](std::string_view text) {
+    return text.data() >= storeBefore && text.data() < storeBefore + textAt
+               ? static_cast<std::ptrdiff_t>(text.data() - storeBefore)
+               : std::ptrdiff_t{-1};
+  };
+  const std::ptrdiff_t nameOffset = offsetIn(entry.bitName);
+  const std::ptrdiff_t descriptionOffset = offsetIn(entry.description);
+  texts_.resize(textAt + nameLength + descriptionLength);
+  const auto source = [this](std::string_view text, std::ptrdiff_t offset) {
+    return offset >= 0 ? texts_.data() + offset : text.data();
+  };
+  if (nameLength > 0) std::memcpy(texts_.data() + textAt, source(entry.bitName, nameOffset), nameLength);
+  if (descriptionLength > 0) {
+    std::memcpy(texts_.data() + textAt + nameLength, source(entry.description, descriptionOffset), descriptionLength);
+  }
+  entries_.push_back({entry.upperAddress, entry.address, static_cast<std::uint32_t>(textAt),
+                      static_cast<std::uint16_t>(nameLength), static_cast<std::uint16_t>(descriptionLength),
+                      entry.upperBit, entry.bit, entry.caseNumber});
 }
 
 void DefinitionTable::reserve(std::size_t entries, std::size_t textBytes) {
   entries_.reserve(entries);
-  if (textBytes > 0 && (blocks_.empty() || blocks_.back().room() < textBytes)) blocks_.emplace_back(textBytes);
+  texts_.reserve(textBytes);
 }
 
 void DefinitionTable::assign(std::size_t count, const DefinitionEntry& entry) {
   // Built aside first: `entry` may refer to this table's own texts.
   DefinitionTable filled;
   if (count > 0) {
-    filled.entries_.reserve(count);
     filled.push_back(entry);
     // Every copy shares the first copy's texts.
-    const DefinitionEntry first = filled.entries_.front();
-    filled.entries_.insert(filled.entries_.end(), count - 1, first);
+    const Kept first = filled.entries_.front();
+    filled.entries_.resize(count, first);
   }
   *this = std::move(filled);
 }
 
 void DefinitionTable::clear() {
   entries_.clear();
-  blocks_.clear();
-}
-
-std::string_view DefinitionTable::keep(std::string_view text) {
-  if (text.empty()) return {};
-  if (blocks_.empty() || blocks_.back().room() < text.size()) {
-    const std::size_t grown = blocks_.empty() ? kFirstBlockSize
-                                              : std::min(blocks_.back().capacity() * 2, kLargestBlockSize);
-    blocks_.emplace_back(std::max(grown, text.size()));
-  }
-  // A block never moves or grows, so `text` stays readable even when it is an
-  // earlier text of this table.
-  return blocks_.back().append(text);
+  texts_.clear();
 }
 
 }  // namespace krlog::analysis

@@ -26,21 +26,20 @@ struct DefinitionEntry {
 };
 
 // The card's error-bit definitions: filled once, read-only afterwards,
-// addressed by index in file order. Each entry's name and description are
-// copied into text blocks the table owns; a block never moves or grows past
-// the size it was made with, so the entries' texts stay valid for the table's
-// life, across moves of the table too.
+// addressed by index in file order. The table keeps each entry's numbers in a
+// record of 20 bytes and its name and description, one after the other, in
+// one text store; an entry read back refers to that store. Such a view lasts
+// as long as the table does without a change: a copy or a move of the table
+// keeps it, an added entry may not.
 class DefinitionTable {
  public:
+  // Longer texts are cut to this when an entry is added.
+  static constexpr std::size_t kLongestText = 0xFFFF;
+
   DefinitionTable() = default;
   DefinitionTable(std::initializer_list<DefinitionEntry> entries);
-  DefinitionTable(const DefinitionTable& other);
-  DefinitionTable& operator=(const DefinitionTable& other);
-  DefinitionTable(DefinitionTable&&) noexcept = default;
-  DefinitionTable& operator=(DefinitionTable&&) noexcept = default;
-  ~DefinitionTable() = default;
 
-  // Appends `entry` with copies of its texts.
+  // Appends `entry` with copies of its texts, which may be this table's own.
   void push_back(const DefinitionEntry& entry);
   // Makes room for `entries` entries and `textBytes` of names and
   // descriptions, so that loading a table of that size moves nothing.
@@ -51,38 +50,27 @@ class DefinitionTable {
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  const DefinitionEntry& operator[](std::size_t index) const { return entries_[index]; }
-  const DefinitionEntry* begin() const { return entries_.data(); }
-  const DefinitionEntry* end() const { return entries_.data() + entries_.size(); }
-  const DefinitionEntry* data() const { return entries_.data(); }
+  DefinitionEntry operator[](std::size_t index) const {
+    const Kept& kept = entries_[index];
+    const char* name = texts_.data() + kept.textAt;
+    return {std::string_view(name, kept.nameLength), std::string_view(name + kept.nameLength, kept.descriptionLength),
+            kept.upperAddress, kept.address, kept.upperBit, kept.bit, kept.caseNumber};
+  }
 
  private:
-  // A fixed stretch of memory that texts are copied into one after another.
-  class TextBlock {
-   public:
-    explicit TextBlock(std::size_t capacity);
-    TextBlock(TextBlock&& other) noexcept;
-    TextBlock& operator=(TextBlock&& other) noexcept;
-    TextBlock(const TextBlock&) = delete;
-    TextBlock& operator=(const TextBlock&) = delete;
-    ~TextBlock();
-
-    std::size_t capacity() const { return capacity_; }
-    std::size_t room() const { return capacity_ - used_; }
-    // A copy of `text`, which must fit the room left.
-    std::string_view append(std::string_view text);
-
-   private:
-    char* bytes_;
-    std::size_t capacity_;
-    std::size_t used_ = 0;
+  struct Kept {
+    std::uint32_t upperAddress;
+    std::uint32_t address;
+    std::uint32_t textAt;  // the name, then the description
+    std::uint16_t nameLength;
+    std::uint16_t descriptionLength;
+    std::uint8_t upperBit;
+    std::uint8_t bit;
+    std::uint8_t caseNumber;
   };
 
-  // A copy of `text` in the current block, or in a new one when it is full.
-  std::string_view keep(std::string_view text);
-
-  std::vector<DefinitionEntry> entries_;
-  std::vector<TextBlock> blocks_;
+  std::vector<Kept> entries_;
+  std::vector<char> texts_;
 };
 
 }  // namespace krlog::analysis

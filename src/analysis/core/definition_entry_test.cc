@@ -18,10 +18,11 @@ DefinitionEntry entryNamed(std::string_view name, std::string_view description, 
 }
 
 // The table owns its texts: the lines they were parsed from may be gone, and
-// copies, moves and reassignment from the table's own entries keep them.
+// copies, moves and reassignment keep them, as does adding an entry whose
+// texts are the table's own while the text store grows.
 TEST(DefinitionTableTest, TextsOutliveTheirSourceAcrossCopiesAndMoves) {
   DefinitionTable table;
-  for (int i = 0; i < 5000; ++i) {  // enough texts to fill several blocks
+  for (int i = 0; i < 5000; ++i) {  // enough texts for the store to grow many times
     const std::string name = "EIA" + std::to_string(i);
     const std::string description = std::string(100, 'd') + std::to_string(i) + "\n";
     table.push_back(entryNamed(name, description, static_cast<std::uint32_t>(i)));
@@ -38,8 +39,10 @@ TEST(DefinitionTableTest, TextsOutliveTheirSourceAcrossCopiesAndMoves) {
     EXPECT_EQ((*each)[4999].bit, 7);
   }
 
-  moved.push_back(moved[3]);
-  EXPECT_EQ(moved[5000].bitName, "EIA3");
+  for (int i = 0; i < 3000; ++i) moved.push_back(moved[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(moved[5000].bitName, "EIA0");
+  EXPECT_EQ(moved[7999].bitName, "EIA2999");
+  EXPECT_EQ(moved[7999].description, std::string(100, 'd') + "2999\n");
   moved.assign(3, moved[42]);
   ASSERT_EQ(moved.size(), 3u);
   EXPECT_EQ(moved[2].bitName, "EIA42");
@@ -50,22 +53,24 @@ TEST(DefinitionTableTest, TextsOutliveTheirSourceAcrossCopiesAndMoves) {
   EXPECT_TRUE(moved.empty());
 }
 
-// A reservation, made before or part-way through loading and whether it
-// turns out too small or too large, keeps every text where it was.
-TEST(DefinitionTableTest, ReservationKeepsTextsInPlace) {
-  for (std::size_t reserved : {std::size_t{0}, std::size_t{10}, std::size_t{100000}}) {
-    DefinitionTable table;
-    table.push_back(entryNamed("EIAFIRST", "first", 0));
-    const char* firstName = table[0].bitName.data();
-    table.reserve(reserved, reserved * 20);
-    for (int i = 1; i < 3000; ++i) {
-      table.push_back(entryNamed("EIA" + std::to_string(i), std::string(30, 'd') + std::to_string(i), 0));
-    }
-    EXPECT_EQ(table[0].bitName.data(), firstName) << reserved;
-    EXPECT_EQ(table[0].bitName, "EIAFIRST");
-    EXPECT_EQ(table[2999].bitName, "EIA2999");
-    EXPECT_EQ(table[2999].description, std::string(30, 'd') + "2999");
-  }
+// An entry keeps every number and both texts as given, empty texts included;
+// a text past the longest the table keeps is cut to it.
+TEST(DefinitionTableTest, EntriesReadBackAsAdded) {
+  DefinitionTable table;
+  table.reserve(2, 0);
+  table.push_back({"EIA3", "", 0x80500000, 0x80530080, 63, 4, 255});
+  table.push_back({"", std::string(DefinitionTable::kLongestText + 5, 'x'), 0, 0xFFFFFFFF, 0, 0, 0});
+  const DefinitionEntry first = table[0];
+  EXPECT_EQ(first.bitName, "EIA3");
+  EXPECT_TRUE(first.description.empty());
+  EXPECT_EQ(first.upperAddress, 0x80500000u);
+  EXPECT_EQ(first.address, 0x80530080u);
+  EXPECT_EQ(first.upperBit, 63);
+  EXPECT_EQ(first.bit, 4);
+  EXPECT_EQ(first.caseNumber, 255);
+  EXPECT_TRUE(table[1].bitName.empty());
+  EXPECT_EQ(table[1].description, std::string(DefinitionTable::kLongestText, 'x'));
+  EXPECT_EQ(table[1].address, 0xFFFFFFFFu);
 }
 
 }  // namespace

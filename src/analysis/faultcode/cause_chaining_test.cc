@@ -277,7 +277,7 @@ TEST(ChainCausesTest, CyclesEndTheDescent) {
     FaultCodeScene state;
     state.definitions = c.table;
     state.selectedEntries = {0};
-    for (const DefinitionEntry& e : c.table) state.errorBits.push_back({e.address, e.bit});
+    for (std::size_t i = 0; i < c.table.size(); ++i) state.errorBits.push_back({c.table[i].address, c.table[i].bit});
     chain(state);
     EXPECT_EQ(state.rootCauses, c.rootCauses) << c.what;
     EXPECT_TRUE(state.causeFound) << c.what;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <new>
 
+#include <sys/stat.h>
+
 #include "analysis/platform/line_pieces.h"
 #include "analysis/platform/reader_command.h"
 #include "analysis/platform/regular_file.h"
@@ -97,7 +99,6 @@ void readDefinitionTable(std::FILE* stream, DefinitionTable& table) {
   std::string_view piece;
   std::string spill;
   DefinitionEntry entry;
-  table.reserve(kDefinitionCapacity, 0);
   while (reader.next(piece, spill)) {
     if (parseDefinitionLine(piece, entry)) table.push_back(entry);
   }
@@ -108,6 +109,11 @@ StageResult<DefinitionTable> loadDefinitions(const std::string& path, const std:
   DefinitionTable definitions;
   UniqueFd proof = openRegularFile(path);
   if (!proof.valid()) return unreadable;
+  // The printed table is no longer than the sealed file, and its texts are
+  // part of it: room for them is made once, up to a full-size table's.
+  struct stat file {};
+  const std::size_t textRoom = fstat(proof.get(), &file) == 0 ? static_cast<std::size_t>(file.st_size) : 0;
+  definitions.reserve(kDefinitionCapacity, std::min(textRoom, kDefinitionCapacity * (kBitNameLength + kDescriptionLength)));
   ReaderPipe reader(readerArguments(path));
   if (!reader) return unreadable;
   proof.reset();

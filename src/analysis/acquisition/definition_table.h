@@ -12,8 +12,9 @@ namespace krlog::analysis {
 // Maximum lengths kept of a definition's name and description.
 inline constexpr std::size_t kBitNameLength = 20;
 inline constexpr std::size_t kDescriptionLength = 150;
-// Entries of a full-size table: room for them is made before a table is
-// loaded, so that one of that size is never moved while it grows.
+// Entries of a full-size table: room for them, and for their texts, is made
+// before a table is loaded, so that one of that size is never moved while it
+// grows.
 inline constexpr std::size_t kDefinitionCapacity = 262144;
 // Line buffer of the table text: longer lines arrive in pieces.
 inline constexpr std::size_t kDefinitionLineBuffer = 1000;

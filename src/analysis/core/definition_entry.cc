@@ -1,7 +1,7 @@
 #include "analysis/core/definition_entry.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <limits>
 #include <new>
 #include <utility>
@@ -13,30 +13,23 @@ DefinitionTable::DefinitionTable(std::initializer_list<DefinitionEntry> entries)
 }
 
 void DefinitionTable::push_back(const DefinitionEntry& entry) {
-  const std::size_t nameLength = std::min(entry.bitName.size(), kLongestText);
-  const std::size_t descriptionLength = std::min(entry.description.size(), kLongestText);
+  const std::string_view name = entry.bitName.substr(0, kLongestText);
+  const std::string_view description = entry.description.substr(0, kLongestText);
   const std::size_t textAt = texts_.size();
-  if (textAt + nameLength + descriptionLength > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  // Texts of this table's own entries are found again by offset once the
-  // store has grown.
-  const char* const storeBefore = texts_.data();
-  const auto offsetIn = [storeBefore, textAt](std::string_view text) {
-    return text.data() >= storeBefore && text.data() < storeBefore + textAt
-               ? static_cast<std::ptrdiff_t>(text.data() - storeBefore)
-               : std::ptrdiff_t{-1};
+  if (textAt + name.size() + description.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  const auto ownText = [this](std::string_view text) {
+    return !text.empty() && text.data() >= texts_.data() && text.data() < texts_.data() + texts_.size();
   };
-  const std::ptrdiff_t nameOffset = offsetIn(entry.bitName);
-  const std::ptrdiff_t descriptionOffset = offsetIn(entry.description);
-  texts_.resize(textAt + nameLength + descriptionLength);
-  const auto source = [this](std::string_view text, std::ptrdiff_t offset) {
-    return offset >= 0 ? texts_.data() + offset : text.data();
-  };
-  if (nameLength > 0) std::memcpy(texts_.data() + textAt, source(entry.bitName, nameOffset), nameLength);
-  if (descriptionLength > 0) {
-    std::memcpy(texts_.data() + textAt + nameLength, source(entry.description, descriptionOffset), descriptionLength);
+  if (ownText(name) || ownText(description)) {
+    // The store may move as it grows: the texts are copied out first.
+    const std::string texts = std::string(name).append(description);
+    texts_.insert(texts_.end(), texts.begin(), texts.end());
+  } else {
+    texts_.insert(texts_.end(), name.begin(), name.end());
+    texts_.insert(texts_.end(), description.begin(), description.end());
   }
   entries_.push_back({entry.upperAddress, entry.address, static_cast<std::uint32_t>(textAt),
-                      static_cast<std::uint16_t>(nameLength), static_cast<std::uint16_t>(descriptionLength),
+                      static_cast<std::uint16_t>(name.size()), static_cast<std::uint16_t>(description.size()),
                       entry.upperBit, entry.bit, entry.caseNumber});
 }
 

@@ -113,7 +113,8 @@ StageResult<DefinitionTable> loadDefinitions(const std::string& path, const std:
   // part of it: room for them is made once, up to a full-size table's.
   struct stat file {};
   const std::size_t textRoom = fstat(proof.get(), &file) == 0 ? static_cast<std::size_t>(file.st_size) : 0;
-  definitions.reserve(kDefinitionCapacity, std::min(textRoom, kDefinitionCapacity * (kBitNameLength + kDescriptionLength)));
+  definitions.reserve(kDefinitionCapacity,
+                      std::min(textRoom, kDefinitionCapacity * (kBitNameLength + kDescriptionLength)));
   ReaderPipe reader(readerArguments(path));
   if (!reader) return unreadable;
   proof.reset();

@@ -66,7 +66,8 @@ void printNote(OutputLines& out, const ReportNote& note) {
       printIndented(out, kDetailIndent, note.detail);
       return;
     case NoteKind::sensorAlert:
-      for (const std::string& line : sensorAlertLines(note.alert)) printIndented(out, kDetailIndent, line);
+      if (!note.alert) return;
+      for (const std::string& line : sensorAlertLines(*note.alert)) printIndented(out, kDetailIndent, line);
       return;
     case NoteKind::groupEnd:
       printLine(out, "\n");

@@ -156,7 +156,7 @@ std::optional<Json> noteJson(const ReportNote& note) {
       entry["text"] = noteHeadline(note);
       break;
     case NoteKind::sensorAlert:
-      entry.update(sensorAlertJson(note.alert));
+      if (note.alert) entry.update(sensorAlertJson(*note.alert));
       break;
     case NoteKind::eventFailure:
     case NoteKind::advice:

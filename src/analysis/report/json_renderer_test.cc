@@ -42,8 +42,8 @@ ReportModel fullModel() {
   ReportNote parity{NoteKind::parityError};
   parity.core = 3;
   ReportNote alert{NoteKind::sensorAlert};
-  alert.alert = {"0000000000000085", "0104200000000000", "Polling ERROR", "Chip Sensor ALERT",
-                 "CORE#00 Temp. : 105.20 deg", {}};
+  alert.alert = std::make_shared<const SensorAlert>(SensorAlert{
+      "0000000000000085", "0104200000000000", "Polling ERROR", "Chip Sensor ALERT", "CORE#00 Temp. : 105.20 deg", {}});
   model.notes = {unit,
                  textNote(NoteKind::initStep, "3.2.31 Download SBus Master firmware", " (Status error detection)"),
                  logData,

@@ -140,7 +140,8 @@ std::vector<ReportCase> reportCases() {
   ReportNote logData{NoteKind::initLogData};
   logData.words = {"03021F000000000E", ""};
   ReportNote alert{NoteKind::sensorAlert};
-  alert.alert = {"000000000008018A", "0105DC0000000000", "Polling ERROR", "", "", {"PLL_VDD ALERT", "CORE VDD ALERT"}};
+  alert.alert = std::make_shared<const SensorAlert>(
+      SensorAlert{"000000000008018A", "0105DC0000000000", "Polling ERROR", "", "", {"PLL_VDD ALERT", "CORE VDD ALERT"}});
   split.notes = {textNote(NoteKind::eventFailure, "Initialization failure"),
                  textNote(NoteKind::initStep, "3.2.31 Download SBus Master firmware", " (Status error detection)"),
                  logData,

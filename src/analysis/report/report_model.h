@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,7 +107,7 @@ struct ReportNote {
   std::string unitCode;
   int core = 0;
   std::array<std::string, 2> words;
-  SensorAlert alert;
+  std::shared_ptr<const SensorAlert> alert;  // set in a sensorAlert note
 };
 
 // What the result says about the analysis itself, after the notes.

@@ -150,7 +150,8 @@ void appendSensorAlert(std::string_view errorCode, std::span<const EifRegister> 
 
   notes.push_back({NoteKind::groupEnd});
   ReportNote note{NoteKind::sensorAlert};
-  note.alert = decodeSensorAlert(alertRegister.valueText, sensorRegister.valueText);
+  note.alert =
+      std::make_shared<const SensorAlert>(decodeSensorAlert(alertRegister.valueText, sensorRegister.valueText));
   notes.push_back(std::move(note));
 }
 

@@ -23,7 +23,8 @@ void appendNoteTexts(std::vector<std::string>& texts, const ReportNote& note) {
       texts.push_back(noteHeadline(note));
       return;
     case NoteKind::sensorAlert:
-      for (std::string& line : sensorAlertLines(note.alert)) texts.push_back(std::move(line));
+      if (!note.alert) return;
+      for (std::string& line : sensorAlertLines(*note.alert)) texts.push_back(std::move(line));
       return;
     case NoteKind::notFirstEvent:
     case NoteKind::parityError:

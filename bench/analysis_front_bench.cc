@@ -187,6 +187,24 @@ void BM_EventArchive(benchmark::State& state) {
   }
 }
 
+// The dumps of an archive already listed, read again from the members the
+// listing kept in memory.
+void BM_RegisterDumps(benchmark::State& state) {
+  Fixture& input = fixture();
+  const std::vector<std::string> arguments = {"12", input.folder.path()};
+  StageResult<EventRequest> request = readCommandLine(arguments);
+  StageResult<LogSummaryEntry> summary = request.ok() ? lookUpLogSummary(request.value()) : request.failure();
+  StageResult<EventArchive> archive =
+      summary.ok() ? findEventArchive(summary.value(), request.value().logNumber) : summary.failure();
+  if (!archive.ok()) {
+    state.SkipWithError("lookup failed");
+    return;
+  }
+  std::size_t bits = 0;
+  for (auto _ : state) bits = readRegisterDumps(archive.value()).bits.size();
+  state.counters["errorBits"] = static_cast<double>(bits);
+}
+
 // The same with one `tar` run per member (no private folder can be made).
 void BM_FrontHalfPerMemberRuns(benchmark::State& state) {
   const char* saved = std::getenv("TMPDIR");
@@ -205,6 +223,7 @@ BENCHMARK(BM_FrontHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 BENCHMARK(BM_DefinitionTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegisterDumps)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrontHalfPerMemberRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

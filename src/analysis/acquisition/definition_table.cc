@@ -73,12 +73,8 @@ bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {
     while (at != end && *at == '@') ++at;
     if (at == end || *at == '#') return false;
     starts[field] = at;
-    if (field + 1 == kFieldCount) {  // the description, the one long field
-      const void* separator = std::memchr(at, '@', static_cast<std::size_t>(end - at));
-      at = separator != nullptr ? static_cast<const char*>(separator) : end;
-    } else {
-      while (at != end && *at != '@') ++at;
-    }
+    const void* separator = std::memchr(at, '@', static_cast<std::size_t>(end - at));
+    at = separator != nullptr ? static_cast<const char*>(separator) : end;
     ends[field] = at;
   }
   const auto taken = [&starts, &ends](std::size_t field) {

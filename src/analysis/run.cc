@@ -86,10 +86,11 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   // The definition table arrives through the reader program, and is indexed
   // for the fault code stage, while the event is looked up and its archive
   // listed: both wait mostly on another process, so they run side by side.
-  // Once the archive is listed the same thread loads the FRU table, again
-  // through the reader program, while the dumps are read and the codes
-  // derived. Results are handed on in stage order: a definition table that
-  // cannot be read ends the run before anything the lookup found is said.
+  // Once the archive is listed its dumps are read, whether or not the table
+  // has arrived, and the table thread loads the FRU table, again through the
+  // reader program, while the dumps are read and the codes derived. Results
+  // are handed on in stage order: a definition table that cannot be read ends
+  // the run before anything the lookup found is said.
   std::optional<StageResult<DefinitionTable>> definitions;
   std::optional<DefinitionIndex> index;
   std::optional<StageResult<FruTable>> fruTable;
@@ -106,6 +107,11 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   const std::optional<RunMessage> notLocated = locateEvent(arguments, state);
   const bool analysedInFull = !notLocated && state.summary.status != kReferToPrecedingStatus;
   reportWanted.set_value(analysedInFull ? std::optional(state.request.logNumber) : std::nullopt);
+  if (analysedInFull) {  // the dumps need no definition, and say nothing
+    state.errorBits = readRegisterDumps(state.archive);
+    state.cardInfo = readCardInfo(state.archive);
+    state.archive.members.reset();  // the members kept in memory are read
+  }
   definitionsLoaded.get_future().wait();
   if (!definitions->ok()) {
     output.message(definitions->failure());
@@ -122,9 +128,6 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     return RunEnd::completed;
   }
 
-  state.errorBits = readRegisterDumps(state.archive);
-  state.cardInfo = readCardInfo(state.archive);
-  state.archive.members.reset();  // the members kept in memory are read
   StageResult<FaultCodeResult> derived = deriveCodes(state, std::move(index));
   if (!derived.ok()) {
     output.message(derived.failure());

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string_view>
 #include <pthread.h>
 
 #include <fcntl.h>
@@ -13,8 +14,7 @@ namespace krlog::analysis {
 
 namespace {
 
-constexpr std::size_t kPumpBlock = std::size_t{1} << 18;
-constexpr std::size_t kTarBlock = std::size_t{1} << 16;
+constexpr std::size_t kPumpBlock = std::size_t{1} << 16;  // a pipe's capacity
 
 struct Pipe {
   UniqueFd read;
@@ -36,7 +36,10 @@ std::vector<std::string> decompressorArguments(char letter) {
     case 'J':
       return {"xz", "-dc"};
     default:
-      return {"bzip2", "-dc"};
+      // bzip2 writes through the C library's buffer, which for a pipe is
+      // 4 KiB: each write would wake the pump. With a buffer of 1 MiB the
+      // archive arrives in a handful of writes.
+      return {"stdbuf", "-o1M", "bzip2", "-dc"};
   }
 }
 
@@ -71,23 +74,15 @@ void ArchivePass::pump(UniqueFd decompressed, UniqueFd tarInput) {
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
 
-  // The decompressor writes a few KiB at a time; `tar` is handed a block at
-  // a time, which wakes it a few hundred times instead of thousands.
   std::vector<char> block(kPumpBlock);
-  std::size_t filled = 0;
-  auto handOn = [&tarInput, &block, &filled] {
-    if (tarInput.valid() && !writeWhole(tarInput.get(), std::string_view(block.data(), filled))) tarInput.reset();
-    filled = 0;
-  };
   for (;;) {
-    const ssize_t got = ::read(decompressed.get(), block.data() + filled, block.size() - filled);
+    const ssize_t got = ::read(decompressed.get(), block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    capture_.feed(block.data() + filled, static_cast<std::size_t>(got));
-    filled += static_cast<std::size_t>(got);
-    if (filled >= kTarBlock) handOn();
+    const std::string_view piece(block.data(), static_cast<std::size_t>(got));
+    capture_.feed(piece.data(), piece.size());
+    if (tarInput.valid() && !writeWhole(tarInput.get(), piece)) tarInput.reset();
   }
-  handOn();
   capture_.finish();
 }
 

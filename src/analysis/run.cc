@@ -35,8 +35,10 @@ std::optional<DefinitionIndex> indexDefinitions(const DefinitionTable& definitio
 }
 
 // The command line, the event's line in the log summary and, for an event
-// that is analysed in full, its archive; the failure that ends the run, if any.
-std::optional<RunMessage> locateEvent(std::span<const std::string> arguments, AnalysisState& state) {
+// that is analysed in full, its archive with the dumps and card information
+// in it; the failure that ends the run, if any. None of it needs the
+// definition table, and none of it is said before the table has arrived.
+std::optional<RunMessage> acquireEvent(std::span<const std::string> arguments, AnalysisState& state) {
   StageResult<EventRequest> request = readCommandLine(arguments);
   if (!request.ok()) return request.failure();
   state.request = std::move(request.value());
@@ -47,6 +49,9 @@ std::optional<RunMessage> locateEvent(std::span<const std::string> arguments, An
   StageResult<EventArchive> archive = findEventArchive(state.summary, state.request.logNumber);
   if (!archive.ok()) return archive.failure();
   state.archive = std::move(archive.value());
+  state.errorBits = readRegisterDumps(state.archive);
+  state.cardInfo = readCardInfo(state.archive);
+  state.archive.members.reset();  // the members kept in memory are read
   return std::nullopt;
 }
 
@@ -86,11 +91,10 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   // The definition table arrives through the reader program, and is indexed
   // for the fault code stage, while the event is looked up and its archive
   // listed: both wait mostly on another process, so they run side by side.
-  // Once the archive is listed its dumps are read, whether or not the table
-  // has arrived, and the table thread loads the FRU table, again through the
-  // reader program, while the dumps are read and the codes derived. Results
-  // are handed on in stage order: a definition table that cannot be read ends
-  // the run before anything the lookup found is said.
+  // Once the archive is listed the same thread loads the FRU table, again
+  // through the reader program, while the dumps are read and the codes
+  // derived. Results are handed on in stage order: a definition table that
+  // cannot be read ends the run before anything the lookup found is said.
   std::optional<StageResult<DefinitionTable>> definitions;
   std::optional<DefinitionIndex> index;
   std::optional<StageResult<FruTable>> fruTable;
@@ -104,22 +108,17 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     if (logNumber && definitions->ok()) fruTable.emplace(loadFruTable(kFruTablePath, *logNumber));
   });
 
-  const std::optional<RunMessage> notLocated = locateEvent(arguments, state);
-  const bool analysedInFull = !notLocated && state.summary.status != kReferToPrecedingStatus;
+  const std::optional<RunMessage> notAcquired = acquireEvent(arguments, state);
+  const bool analysedInFull = !notAcquired && state.summary.status != kReferToPrecedingStatus;
   reportWanted.set_value(analysedInFull ? std::optional(state.request.logNumber) : std::nullopt);
-  if (analysedInFull) {  // the dumps need no definition, and say nothing
-    state.errorBits = readRegisterDumps(state.archive);
-    state.cardInfo = readCardInfo(state.archive);
-    state.archive.members.reset();  // the members kept in memory are read
-  }
   definitionsLoaded.get_future().wait();
   if (!definitions->ok()) {
     output.message(definitions->failure());
     return RunEnd::failed;
   }
   state.definitions = std::move(definitions->value());
-  if (notLocated) {
-    output.message(*notLocated);
+  if (notAcquired) {
+    output.message(*notAcquired);
     return RunEnd::failed;
   }
   if (!analysedInFull) {

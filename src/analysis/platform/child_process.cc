@@ -26,8 +26,11 @@ RunningChildren& runningChildren() {
   return *children;
 }
 
-// In the child, between fork and exec: only system calls, since another
-// thread of the analyser may have held a lock of the C library at the fork.
+// In the child, between vfork and exec: only system calls, none of which
+// writes to the memory it borrows from the analyser (signal dispositions, the
+// signal mask and the descriptor table are the child's own, and no signal
+// handler of the analyser can run in it: the termination signals are blocked
+// in every thread).
 [[noreturn]] void becomeProgram(pid_t analyser, char* const* argv, int standardInput, int standardOutput) {
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != analyser) _exit(127);
   struct sigaction byDefault {};
@@ -55,7 +58,12 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv, int stand
   RunningChildren& children = runningChildren();
   std::lock_guard<std::mutex> guard(children.lock);
   children.pids.reserve(children.pids.size() + 1);
-  const pid_t pid = fork();
+  // vfork: the child borrows the analyser's memory until it runs the
+  // program. A fork would first copy the page tables of a heap of tens of
+  // megabytes and leave every page write-protected behind it, so that the
+  // other threads' next writes fault, and split the large pages they hit
+  // while the child still shares them.
+  const pid_t pid = vfork();
   if (pid < 0) return {};
   if (pid == 0) becomeProgram(analyser, words.data(), standardInput, standardOutput);
   children.pids.push_back(pid);

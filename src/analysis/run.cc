@@ -35,10 +35,8 @@ std::optional<DefinitionIndex> indexDefinitions(const DefinitionTable& definitio
 }
 
 // The command line, the event's line in the log summary and, for an event
-// that is analysed in full, its archive with the dumps and card information
-// in it; the failure that ends the run, if any. None of it needs the
-// definition table, and none of it is said before the table has arrived.
-std::optional<RunMessage> acquireEvent(std::span<const std::string> arguments, AnalysisState& state) {
+// that is analysed in full, its archive; the failure that ends the run, if any.
+std::optional<RunMessage> locateEvent(std::span<const std::string> arguments, AnalysisState& state) {
   StageResult<EventRequest> request = readCommandLine(arguments);
   if (!request.ok()) return request.failure();
   state.request = std::move(request.value());
@@ -49,9 +47,6 @@ std::optional<RunMessage> acquireEvent(std::span<const std::string> arguments, A
   StageResult<EventArchive> archive = findEventArchive(state.summary, state.request.logNumber);
   if (!archive.ok()) return archive.failure();
   state.archive = std::move(archive.value());
-  state.errorBits = readRegisterDumps(state.archive);
-  state.cardInfo = readCardInfo(state.archive);
-  state.archive.members.reset();  // the members kept in memory are read
   return std::nullopt;
 }
 
@@ -92,8 +87,8 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   // for the fault code stage, while the event is looked up and its archive
   // listed: both wait mostly on another process, so they run side by side.
   // Once the archive is listed the same thread loads the FRU table, again
-  // through the reader program, while the dumps are read and the codes
-  // derived. Results are handed on in stage order: a definition table that
+  // through the reader program, while the dumps are read (whether or not the
+  // definition table has arrived) and the codes derived. Results are handed on in stage order: a definition table that
   // cannot be read ends the run before anything the lookup found is said.
   std::optional<StageResult<DefinitionTable>> definitions;
   std::optional<DefinitionIndex> index;
@@ -108,17 +103,22 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     if (logNumber && definitions->ok()) fruTable.emplace(loadFruTable(kFruTablePath, *logNumber));
   });
 
-  const std::optional<RunMessage> notAcquired = acquireEvent(arguments, state);
-  const bool analysedInFull = !notAcquired && state.summary.status != kReferToPrecedingStatus;
+  const std::optional<RunMessage> notLocated = locateEvent(arguments, state);
+  const bool analysedInFull = !notLocated && state.summary.status != kReferToPrecedingStatus;
   reportWanted.set_value(analysedInFull ? std::optional(state.request.logNumber) : std::nullopt);
+  if (analysedInFull) {  // the dumps need no definition and say nothing: they are read at once
+    state.errorBits = readRegisterDumps(state.archive);
+    state.cardInfo = readCardInfo(state.archive);
+    state.archive.members.reset();  // the members kept in memory are read
+  }
   definitionsLoaded.get_future().wait();
   if (!definitions->ok()) {
     output.message(definitions->failure());
     return RunEnd::failed;
   }
   state.definitions = std::move(definitions->value());
-  if (notAcquired) {
-    output.message(*notAcquired);
+  if (notLocated) {
+    output.message(*notLocated);
     return RunEnd::failed;
   }
   if (!analysedInFull) {

@@ -101,7 +101,7 @@ void TarMemberCapture::markAllDoubtful() {
   allDoubtful_ = true;
   position_ = Position::ended;
   capturing_ = nullptr;
-  clear();
+  for (Wanted& member : wanted_) member.content = std::string();  // nothing of it is kept
 }
 
 void TarMemberCapture::takeHeader() {
@@ -188,10 +188,6 @@ const std::string* TarMemberCapture::content(std::string_view name) const {
     if (member.name == name) return member.copies == 1 && !member.doubtful ? &member.content : nullptr;
   }
   return nullptr;
-}
-
-void TarMemberCapture::clear() {
-  for (Wanted& member : wanted_) member.content = std::string();
 }
 
 }  // namespace krlog::analysis

@@ -29,8 +29,6 @@ class TarMemberCapture {
 
   // The content of a wanted member read beyond doubt, or nothing.
   const std::string* content(std::string_view name) const;
-  // Lets go of every member's content.
-  void clear();
 
  private:
   struct Wanted {

@@ -87,8 +87,8 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   // for the fault code stage, while the event is looked up and its archive
   // listed: both wait mostly on another process, so they run side by side.
   // Once the archive is listed the same thread loads the FRU table, again
-  // through the reader program, while the dumps are read (whether or not the
-  // definition table has arrived) and the codes derived. Results are handed on in stage order: a definition table that
+  // through the reader program, while the dumps are read and the codes
+  // derived. Results are handed on in stage order: a definition table that
   // cannot be read ends the run before anything the lookup found is said.
   std::optional<StageResult<DefinitionTable>> definitions;
   std::optional<DefinitionIndex> index;
@@ -106,11 +106,6 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   const std::optional<RunMessage> notLocated = locateEvent(arguments, state);
   const bool analysedInFull = !notLocated && state.summary.status != kReferToPrecedingStatus;
   reportWanted.set_value(analysedInFull ? std::optional(state.request.logNumber) : std::nullopt);
-  if (analysedInFull) {  // the dumps need no definition and say nothing: they are read at once
-    state.errorBits = readRegisterDumps(state.archive);
-    state.cardInfo = readCardInfo(state.archive);
-    state.archive.members.reset();  // the members kept in memory are read
-  }
   definitionsLoaded.get_future().wait();
   if (!definitions->ok()) {
     output.message(definitions->failure());
@@ -127,6 +122,9 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     return RunEnd::completed;
   }
 
+  state.errorBits = readRegisterDumps(state.archive);
+  state.cardInfo = readCardInfo(state.archive);
+  state.archive.members.reset();  // the members kept in memory are read
   StageResult<FaultCodeResult> derived = deriveCodes(state, std::move(index));
   if (!derived.ok()) {
     output.message(derived.failure());

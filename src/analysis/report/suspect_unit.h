@@ -6,28 +6,28 @@
 
 namespace krlog::analysis {
 
-// A unit that one of the kept fault codes points at. Units found in the FRU
-// table bring that row's texts along; the card itself brings what its INFO.txt
-// told about it, and it alone has a share above zero (every other unit only
-// appears in the notes). Each text is already cut to the width its report
-// column gives it, by the FRU table's loader or by buildSuspectList.
+// What the analyser knows of one suspected unit. Most come from a FRU table
+// row looked up by a fault code's unit code; one stands for the card itself,
+// described by its INFO.txt, and only that one carries a percent. The rest
+// exist for the note section. Texts arrive trimmed to their report columns
+// (the FRU loader and buildSuspectList do the trimming).
 struct SuspectUnit {
   int percent = 0;
   std::string code;
   std::string unitName;
-  std::string auxText;  // kept from the FRU row; the report never prints it
+  std::string auxText;  // carried along with the row; no renderer reads it
   std::string busId;
   std::string serial;
   std::string noteText;
 };
 
-// In the order of the fault code list.
+// One unit per fault code, following the fault code list.
 using SuspectList = std::vector<SuspectUnit>;
 
 inline constexpr int kCoreCount = 18;
 
-// Which of the note texts that the blame split and the notes look for turn up
-// among the suspects; blame_share.cc holds the pattern behind each flag.
+// Raised when some suspect's note text matches one of the patterns in
+// blame_share.cc; the blame split and the note section read them.
 struct NoteFlags {
   bool envErr4 = false;
   bool envErr5 = false;
@@ -39,7 +39,7 @@ struct NoteFlags {
   std::array<bool, kCoreCount> eia5{};
 };
 
-// For each core, whether its parity bit is among the event's error bits.
+// Per core: does the error-bit list hold that core's vector parity bit?
 using EvlParity = std::array<bool, kCoreCount>;
 
 }  // namespace krlog::analysis

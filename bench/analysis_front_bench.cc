@@ -19,8 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/acquisition/card_info_reader.h"
@@ -123,9 +125,9 @@ void BM_InputFloor(benchmark::State& state) {
 // as the reader program's output), the summary lookup with the archive search,
 // listing and dumps, and the card information. Returns the number of error
 // bits found.
-// The event of log 12 in the fixture's folder, through the acquisition's
-// entry points as the run calls them: its error bits and card information.
-std::optional<std::pair<EventErrorBits, CardInfo>> acquireEvent(const Fixture& input) {
+// The archive of log 12 in the fixture's folder, looked up and listed
+// through the acquisition's entry points as the run calls them.
+std::optional<EventArchive> findEvent(const Fixture& input) {
   const std::vector<std::string> arguments = {"12", input.folder.path()};
   StageResult<EventRequest> request = readCommandLine(arguments);
   if (!request.ok()) return std::nullopt;
@@ -133,7 +135,14 @@ std::optional<std::pair<EventErrorBits, CardInfo>> acquireEvent(const Fixture& i
   if (!summary.ok()) return std::nullopt;
   StageResult<EventArchive> archive = findEventArchive(summary.value(), request.value().logNumber);
   if (!archive.ok()) return std::nullopt;
-  return std::pair(readRegisterDumps(archive.value()), readCardInfo(archive.value()));
+  return std::move(archive.value());
+}
+
+// The same event's error bits and card information.
+std::optional<std::pair<EventErrorBits, CardInfo>> acquireEvent(const Fixture& input) {
+  const std::optional<EventArchive> archive = findEvent(input);
+  if (!archive) return std::nullopt;
+  return std::pair(readRegisterDumps(*archive), readCardInfo(*archive));
 }
 
 std::size_t runFrontHalfOnce(const Fixture& input, benchmark::State& state) {
@@ -190,18 +199,13 @@ void BM_EventArchive(benchmark::State& state) {
 // The dumps of an archive already listed, read again from the members the
 // listing kept in memory.
 void BM_RegisterDumps(benchmark::State& state) {
-  Fixture& input = fixture();
-  const std::vector<std::string> arguments = {"12", input.folder.path()};
-  StageResult<EventRequest> request = readCommandLine(arguments);
-  StageResult<LogSummaryEntry> summary = request.ok() ? lookUpLogSummary(request.value()) : request.failure();
-  StageResult<EventArchive> archive =
-      summary.ok() ? findEventArchive(summary.value(), request.value().logNumber) : summary.failure();
-  if (!archive.ok()) {
+  const std::optional<EventArchive> archive = findEvent(fixture());
+  if (!archive) {
     state.SkipWithError("lookup failed");
     return;
   }
   std::size_t bits = 0;
-  for (auto _ : state) bits = readRegisterDumps(archive.value()).bits.size();
+  for (auto _ : state) bits = readRegisterDumps(*archive).bits.size();
   state.counters["errorBits"] = static_cast<double>(bits);
 }
 

@@ -1,8 +1,7 @@
 #include "analysis/core/definition_entry.h"
 
-#include <algorithm>
-#include <string>
 #include <limits>
+#include <string>
 #include <new>
 #include <utility>
 

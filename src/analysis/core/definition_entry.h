@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace krlog::analysis {
 
 // One error bit that the card knows: where it sits, the higher-level bit it

@@ -73,7 +73,10 @@ bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {
     while (at != end && *at == '@') ++at;
     if (at == end || *at == '#') return false;
     starts[field] = at;
-    const void* separator = std::memchr(at, '@', static_cast<std::size_t>(end - at));
+    // The description, much the longest field, is searched; the others are
+    // short enough to be walked.
+    const void* separator = field + 1 < kFieldCount ? std::find(at, end, '@')
+                                                    : std::memchr(at, '@', static_cast<std::size_t>(end - at));
     at = separator != nullptr ? static_cast<const char*>(separator) : end;
     ends[field] = at;
   }

@@ -124,16 +124,10 @@ void TarMemberCapture::takeHeader() {
     const bool exact = name == member.name && isRegularType(type);
     const bool below = normalised.size() > member.name.size() && normalised.starts_with(member.name) &&
                        normalised[member.name.size()] == '/';
-    if (exact) {
-      ++member.copies;
-      if (member.copies == 1 && *size <= memberLimit_) {
-        capturing_ = &member;
-        member.content.reserve(static_cast<std::size_t>(*size));
-      } else {
-        member.doubtful = true;
-        member.content = std::string();
-      }
-    } else if (normalised == member.name || below) {
+    if (exact && ++member.copies == 1 && *size <= memberLimit_) {
+      capturing_ = &member;
+      member.content.reserve(static_cast<std::size_t>(*size));
+    } else if (exact || normalised == member.name || below) {
       member.doubtful = true;
       member.content = std::string();
     }
@@ -172,13 +166,7 @@ void TarMemberCapture::feed(const char* data, std::size_t size) {
 }
 
 void TarMemberCapture::finish() {
-  if (position_ == Position::data || (position_ == Position::header && headerFill_ > 0)) {
-    if (capturing_ != nullptr) {
-      capturing_->doubtful = true;
-      capturing_->content = std::string();
-    }
-    markAllDoubtful();
-  }
+  if (position_ == Position::data || (position_ == Position::header && headerFill_ > 0)) markAllDoubtful();
   position_ = Position::ended;
 }
 

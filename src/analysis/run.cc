@@ -14,7 +14,6 @@
 #include "analysis/core/analysis_state.h"
 #include "analysis/faultcode/definition_index.h"
 #include "analysis/faultcode/derivation.h"
-#include "analysis/platform/archive_members.h"
 #include "analysis/platform/install_paths.h"
 #include "analysis/report/fru_table.h"
 #include "analysis/report/report.h"
@@ -49,13 +48,6 @@ std::optional<RunMessage> locateEvent(std::span<const std::string> arguments, An
   if (!archive.ok()) return archive.failure();
   state.archive = std::move(archive.value());
   return std::nullopt;
-}
-
-// The event's dumps and card information; the members kept in memory are let go.
-void readMembers(AnalysisState& state) {
-  state.errorBits = readRegisterDumps(state.archive);
-  state.cardInfo = readCardInfo(state.archive);
-  state.archive.members.reset();
 }
 
 // The fault codes of the event, with the definition table's index built
@@ -114,10 +106,6 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   const std::optional<RunMessage> notLocated = locateEvent(arguments, state);
   const bool analysedInFull = !notLocated && state.summary.status != kReferToPrecedingStatus;
   reportWanted.set_value(analysedInFull ? std::optional(state.request.logNumber) : std::nullopt);
-  // The dumps are read while the table still loads only when no `tar` run of
-  // their own could speak before a failed table is reported.
-  const bool readEarly = analysedInFull && state.archive.members && state.archive.members->allInMemory();
-  if (readEarly) readMembers(state);
   definitionsLoaded.get_future().wait();
   if (!definitions->ok()) {
     output.message(definitions->failure());
@@ -134,7 +122,9 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     return RunEnd::completed;
   }
 
-  if (!readEarly) readMembers(state);
+  state.errorBits = readRegisterDumps(state.archive);
+  state.cardInfo = readCardInfo(state.archive);
+  state.archive.members.reset();  // the members kept in memory are read
   StageResult<FaultCodeResult> derived = deriveCodes(state, std::move(index));
   if (!derived.ok()) {
     output.message(derived.failure());

@@ -215,7 +215,6 @@ TEST(CapturedMembersTest, ReadsWhatPerMemberRunsRead) {
     std::string name;
     std::vector<std::pair<std::string, std::string>> members;
     std::vector<std::string> options;
-    bool inMemory = true;  // reading a member starts no `tar`
   };
   const Case cases[] = {
       {"complete", {{"EIF.tbl", eifTable}, {"EIF.dat", eifData}, {"VR_AT1.tbl", vrTable},
@@ -232,10 +231,10 @@ TEST(CapturedMembersTest, ReadsWhatPerMemberRunsRead) {
        {"--transform=s,/,//,"}},
       // A dump larger than a pass keeps in memory is read with a run of its own.
       {"oversized dump", {{"EIF.tbl", le32(1) + le32(0x805010D0) + le32(3 << 20)},
-                          {"EIF.dat", std::string(3 << 20, '\x01')}, {"INFO.txt", info}}, {}, false},
+                          {"EIF.dat", std::string(3 << 20, '\x01')}, {"INFO.txt", info}}, {}},
       // Long names and POSIX headers are left to tar.
       {"posix format", {{"EIF.tbl", eifTable}, {"EIF.dat", eifData}, {"INFO.txt", info}},
-       {"--format=posix"}, false},
+       {"--format=posix"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,7 +242,6 @@ TEST(CapturedMembersTest, ReadsWhatPerMemberRunsRead) {
     fixture.pack(std::string(kStem) + ".tbz2", kStem, c.members, c.options);
     auto [captured, perMember] = readBothWays(fixture);
     expectSame(captured, perMember);
-    EXPECT_EQ(found(fixture).members->allInMemory(), c.inMemory);
   }
 }
 
@@ -269,7 +267,6 @@ TEST(CapturedMembersTest, AnotherSpellingOfAMemberIsLeftToTar) {
   packWithSecondData(fixture, table, first, dump(0x3000, {0x2}).second, "./" + std::string(kStem) + "/EIF.dat");
   auto [captured, perMember] = readBothWays(fixture);
   expectSame(captured, perMember);
-  EXPECT_FALSE(found(fixture).members->allInMemory());
 }
 
 TEST(CapturedMembersTest, AMemberStoredTwiceIsReadWithBothCopies) {
@@ -282,7 +279,6 @@ TEST(CapturedMembersTest, AMemberStoredTwiceIsReadWithBothCopies) {
   auto [captured, perMember] = readBothWays(fixture);
   expectSame(captured, perMember);
   EXPECT_EQ(captured.errorBits, (ErrorBitList{{0x3000, 63}, {0x3000, 62}}));
-  EXPECT_FALSE(found(fixture).members->allInMemory());
 }
 
 TEST(CapturedMembersTest, NothingIsWrittenToDisk) {

@@ -1,7 +1,5 @@
 #include "analysis/platform/archive_members.h"
 
-#include <algorithm>
-
 #include "analysis/platform/regular_file.h"
 
 namespace krlog::analysis {
@@ -32,13 +30,6 @@ ArchiveStream CapturedMembers::open(const std::string& memberPath) {
     if (const std::string* content = capture_.content(memberPath)) return openMemoryStream(*content);
   }
   return runs_.open(memberPath);
-}
-
-bool CapturedMembers::allInMemory() const {
-  return std::all_of(listedCounts_.begin(), listedCounts_.end(), [this](const auto& listed) {
-    const auto& [path, count] = listed;
-    return listedVerbatim(path) && (count == 0 || (count == 1 && capture_.content(path) != nullptr));
-  });
 }
 
 }  // namespace krlog::analysis

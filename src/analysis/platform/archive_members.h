@@ -16,9 +16,6 @@ class ArchiveMembers {
   virtual ~ArchiveMembers() = default;
   // A stream on the content of `memberPath` (as `tar` names it), or no stream.
   virtual ArchiveStream open(const std::string& memberPath) = 0;
-  // True when no member of interest needs a `tar` run of its own, which may
-  // write to standard error.
-  virtual bool allInMemory() const { return false; }
 };
 
 // Reads each member with a `tar` run of its own on the compressed archive,
@@ -48,7 +45,6 @@ class CapturedMembers : public ArchiveMembers {
   CapturedMembers(TarMemberCapture capture, std::map<std::string, int> listedCounts, MemberRuns runs)
       : capture_(std::move(capture)), listedCounts_(std::move(listedCounts)), runs_(std::move(runs)) {}
   ArchiveStream open(const std::string& memberPath) override;
-  bool allInMemory() const override;
 
  private:
   TarMemberCapture capture_;

@@ -23,6 +23,7 @@ constexpr std::size_t kFieldCount = 9;
 
 // Skips white space and an optional sign; returns whether the sign was "-".
 bool skipBlanksAndSign(std::string_view& field) {
+  if (!field.empty() && field[0] > ' ' && field[0] != '+' && field[0] != '-') return false;  // the usual field
   std::size_t position = 0;
   while (position < field.size() && isCLocaleSpace(field[position])) ++position;
   bool negative = false;

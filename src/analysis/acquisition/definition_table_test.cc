@@ -17,6 +17,8 @@ TEST(NumericFieldTest, DecimalKeepsLow8BitsAndHexLow32Bits) {
       {"5", 5, 0x5},
       {"260", 4, 0x260},
       {"  +7", 7, 0x7},
+      {"\v-2", 254, 0xFFFFFFFE},
+      {"\xE9" "5", 0, 0},
       {"-1", 255, 0xFFFFFFFF},
       {"70000", 112, 0x70000},
       {"0x805080F0", 0, 0x805080F0},

@@ -5,6 +5,7 @@
 //   build/bench/analysis_whole_bench
 //   build/bench/analysis_whole_bench --benchmark_filter=SideBySide  # the ratio, interleaved
 //   build/bench/analysis_whole_bench --benchmark_filter=WholeAnalysis  # sizes and peak memory (peakMiB)
+//   KRLOG_BENCH_PAIRS=1 build/bench/analysis_whole_bench --benchmark_filter=SideBySide  # lists every pair
 //   KRLOG_BENCH_REPORT=/tmp/report.txt build/bench/analysis_whole_bench  # keeps the last report
 //   KRLOG_BENCH_SHELL='perf stat /opt/orv/kr3/kdm/analysis/bin/krlog_analysis 12 >/dev/null'
 //       build/bench/analysis_whole_bench  # runs a command in the staged root instead

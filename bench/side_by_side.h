@@ -4,12 +4,16 @@
 // other in every iteration, so that both see the machine in the same state
 // (its speed drifts by a quarter from minute to minute on a shared virtual
 // machine). Counters: the mean of each in milliseconds, the ratio of the summed
-// times, and the median, lowest and highest of the per-iteration ratios.
+// times, and the median, lowest and highest of the per-iteration ratios. With
+// KRLOG_BENCH_PAIRS set, every pair is also listed on standard error in the
+// order it ran.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@ void timeSideBySide(benchmark::State& state, const std::string& measuredName, Fl
   double floorTotal = 0;
   double measuredTotal = 0;
   std::vector<double> ratios;
+  const bool listPairs = std::getenv("KRLOG_BENCH_PAIRS") != nullptr;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     floor();
@@ -33,6 +38,10 @@ void timeSideBySide(benchmark::State& state, const std::string& measuredName, Fl
     floorTotal += floorSpent;
     measuredTotal += measuredSpent;
     ratios.push_back(measuredSpent / floorSpent);
+    if (listPairs) {
+      std::fprintf(stderr, "pair %zu: floor %.1f ms, %s %.1f ms, ratio %.2f\n", ratios.size(), floorSpent * 1000,
+                   measuredName.c_str(), measuredSpent * 1000, ratios.back());
+    }
   }
   if (ratios.empty()) return;
   std::sort(ratios.begin(), ratios.end());

@@ -21,10 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           fields.unitCode.size() > name.size()) {
     __builtin_trap();
   }
-  // A name taken as the event's folder is one entry of the log folder.
-  if (!checkEventFolderName(name).failed() &&
-      (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)) {
+  // A name taken as the event's folder is one entry of the log folder, with
+  // no control byte; a refused one is named on one line.
+  const Status checked = checkEventFolderName(name);
+  if (!checked.failed() && (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+                            name.find_first_of("\n\r") != std::string_view::npos)) {
     __builtin_trap();
   }
+  if (checked.failed() && checked.message().text.find('\n') + 1 != checked.message().text.size()) __builtin_trap();
   return 0;
 }

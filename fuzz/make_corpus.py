@@ -6,6 +6,7 @@ finds are not kept here. Run again after changing a seed; files found by a
 crash are added by hand beside these (crash-*)."""
 import os
 import struct
+import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
 
@@ -174,6 +175,10 @@ journal = (b"krlog-ecc-scan 1\nevent KR0_261216080421_00012_CRCT_MCU_53\ncsv BOA
 put("scan_journal", "whole", journal)
 put("scan_journal", "cut", journal[:60])
 put("scan_journal", "outside", journal.replace(b"csv BOARDA", b"csv ../BOARDA"))
+journal_body = journal[len(b"krlog-ecc-scan 1\n"):]
+checked = b"krlog-ecc-scan 2\ncheck %08X\n" % zlib.crc32(journal_body) + journal_body
+put("scan_journal", "checked", checked)
+put("scan_journal", "checked_flipped", checked.replace(b"00012_CRCT", b"00013_CRCT"))
 
 # ecc_thresholds: the scan's threshold file, good, with every kind of line,
 # and with a fault in each place.

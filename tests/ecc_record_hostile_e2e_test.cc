@@ -270,10 +270,6 @@ TEST_F(HostileRecorderRun, CraftedValuesKeepTheirColumns) {
        "261216080421,KR0,00012,C3X0004567;FAKE;99999;ZZ,"},
       {"card with a comma", [](EventFixture& e) { e.name.card = "KR0,FAKE"; },
        "261216080421,KR0;FAKE,00012,CHIP0001,"},
-      {"card with a newline", [](EventFixture& e) { e.name.card = "KR0\nX,Y"; },
-       "261216080421,KR0;X;Y,00012,CHIP0001,"},
-      {"stamp with a carriage return", [](EventFixture& e) { e.name.stamp = "2612160804\r1"; },
-       "2612160804;1,KR0,00012,CHIP0001,"},
       {"log number with a comma", [](EventFixture& e) { e.name.logNumber = "00,12"; },
        "261216080421,KR0,00;12,CHIP0001,"},
   };
@@ -288,6 +284,31 @@ TEST_F(HostileRecorderRun, CraftedValuesKeepTheirColumns) {
     EXPECT_EQ(content, std::string(kHeader) + c.identity + kMcuRow);
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 2);
     EXPECT_EQ(std::count(content.begin(), content.end(), ','), 2 * 14);
+  }
+}
+
+// A name with a line break in it is refused before anything is read, and the
+// message shows it on one line.
+TEST_F(HostileRecorderRun, NamesWithLineBreaksAreRefused) {
+  const struct {
+    const char* name;
+    void (*craft)(EventFixture&);
+    const char* shown;
+  } cases[] = {
+      {"card with a newline", [](EventFixture& e) { e.name.card = "KR0\nX,Y"; },
+       "KR0\\nX,Y_261216080421_00012_CRCT_MCU_53"},
+      {"stamp with a carriage return", [](EventFixture& e) { e.name.stamp = "2612160804\r1"; },
+       "KR0_2612160804\\r1_00012_CRCT_MCU_53"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage_.remove(kEccLog);
+    EventFixture event = mcuEvent();
+    c.craft(event);
+    const RunResult r = record(event);
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_EQ(r.err, std::string("Error: invalid error log name(") + c.shown + ")\n") << r;
+    EXPECT_FALSE(stage_.exists(kCsv));
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -136,8 +138,8 @@ TEST_F(ScanRun, GoesOnPastAnEventItCannotRecord) {
 
 // A journal left by a killed scan is settled from the CSV file's own bytes
 // before anything else: a row that went out is not written again, one that
-// did not is, one cut short is completed, a journal that is no journal is
-// dropped.
+// did not is, one cut short is completed. (These journals are of the form an
+// earlier version wrote, without a check line; they settle just the same.)
 TEST_F(ScanRun, SettlesTheJournalOfAKilledScan) {
   const EventFixture event = numberedMcuEvent(1);
   const std::string row = mcuRowOf(event);
@@ -155,10 +157,6 @@ TEST_F(ScanRun, SettlesTheJournalOfAKilledScan) {
       {"row out, not marked", wholeJournal, kHeader + row, "recorded: " + event.name.stem() + "\n"},
       {"killed before the append", wholeJournal, "-", "recorded: " + event.name.stem() + "\n"},
       {"row cut short", wholeJournal, kHeader + row.substr(0, 20), "recorded: " + event.name.stem() + "\n"},
-      {"journal cut short", wholeJournal.substr(0, wholeJournal.size() - 3), "-",
-       "recorded: " + event.name.stem() + "\n"},
-      {"journal naming a file elsewhere", journalHead.substr(0, journalHead.find("csv ")) + "csv ../x\noffset 0\nlength 1\nx",
-       "-", "recorded: " + event.name.stem() + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,6 +173,175 @@ TEST_F(ScanRun, SettlesTheJournalOfAKilledScan) {
     EXPECT_EQ(csv(kMcuCsv), kHeader + row);
     EXPECT_FALSE(stage_.exists(kJournal));
   }
+}
+
+// A scan that stops between the append and marking its event (here the
+// markers' folder is read-only for it) leaves its journal. Whole, the next
+// scan settles it: one row. Damaged in any way, it is never taken for no
+// journal: the scan stops before recording anything, says what to do, and
+// leaves the journal and the CSV file as they are. Never a second row.
+TEST_F(ScanRun, NeverTakesADamagedJournalForNone) {
+  const EventFixture event = numberedMcuEvent(1);
+  stage_.writeEventDirectory(kLogDirectory, event);
+  const std::string recorded = std::string(kScanFolder) + "/recorded";
+  stage_.makeDirectory(recorded);
+  const std::string stopBeforeMarking = "mount --bind " + recorded + " " + recorded + " && mount -o remount,bind,ro " +
+                                        recorded + " && exec " + kRecorderPath + " --scan";
+  RunResult r = run(stage_, {"/bin/bash", "-c", stopBeforeMarking}, {.captureSyslog = true});
+  ASSERT_EQ(r.status, 1) << r;
+  const std::string journal = stage_.readFile(kJournal);
+  const std::string csvAfter = csv(kMcuCsv);
+  ASSERT_EQ(csvAfter, kHeader + mcuRowOf(event));
+  const std::string marker = recorded + "/" + event.name.stem();
+  ASSERT_FALSE(stage_.exists(marker));
+
+  std::string flipped = journal;
+  const std::size_t nameAt = flipped.find("event ") + std::string("event KR0_261216000001_0000").size();
+  ASSERT_EQ(flipped[nameAt], '1');
+  flipped[nameAt] = '2';
+  const auto sparse = [&] { std::filesystem::resize_file(stage_.hostPath(kJournal), std::uintmax_t{1} << 30); };
+  const auto folder = [&] {
+    stage_.remove(kJournal);
+    stage_.makeDirectory(kJournal);
+  };
+  const auto link = [&] {
+    stage_.remove(kJournal);
+    stage_.writeFile(std::string(kScanFolder) + "/journal.saved", journal);
+    std::filesystem::create_symlink("journal.saved", stage_.hostPath(kJournal));
+  };
+  const struct {
+    const char* name;
+    std::string journal;
+    std::function<void()> damage;
+  } damaged[] = {
+      {"cut in half", journal.substr(0, journal.size() / 2), {}},
+      {"cut by one byte", journal.substr(0, journal.size() - 1), {}},
+      {"a byte of the event name changed", flipped, {}},
+      {"bytes appended", journal + "x\n", {}},
+      {"emptied", "", {}},
+      {"grown to 1 GiB, sparse", journal, sparse},
+      {"a folder", journal, folder},
+      {"a link to a whole journal", journal, link},
+  };
+  const std::string damagedMessage = std::string("Error: journal damaged(") + kJournal +
+                                     "): nothing recorded until it is settled by hand: mark its event recorded if "
+                                     "its row is in the CSV log, then remove the journal\n";
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.name);
+    stage_.remove(kJournal);
+    stage_.writeFile(kJournal, c.journal);
+    if (c.damage) c.damage();
+    stage_.writeEventDirectory(kLogDirectory, numberedMcuEvent(2));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      r = scan();
+      EXPECT_EQ(r.status, 1) << r;
+      EXPECT_EQ(r.out, "") << r;
+      EXPECT_EQ(r.err, damagedMessage) << r;
+      EXPECT_EQ(csv(kMcuCsv), csvAfter);
+      EXPECT_FALSE(stage_.exists(marker));
+    }
+    stage_.remove(std::string(kScanFolder) + "/journal.saved");
+    stage_.remove(std::string(kLogDirectory) + "/" + numberedMcuEvent(2).name.stem());
+  }
+
+  // The journal as the scan left it: its row is there, so the event is
+  // marked and nothing is appended, now or later.
+  stage_.remove(kJournal);
+  stage_.writeFile(kJournal, journal);
+  r = scan();
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, "recorded: " + event.name.stem() + "\n") << r;
+  EXPECT_EQ(csv(kMcuCsv), csvAfter);
+  EXPECT_FALSE(stage_.exists(kJournal));
+  r = scan();
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, "") << r;
+  EXPECT_EQ(rowCounts(csv(kMcuCsv)), (std::map<std::string, int>{{mcuRowOf(event), 1}}));
+}
+
+// Names whose bytes no journal line or message line can hold (a newline, a
+// carriage return, other control bytes) are refused before anything is read:
+// no row, however often the scan runs, and every message one line, so that
+// a name cannot add a line of its own to the scan's output.
+TEST_F(ScanRun, RefusesNamesThatWouldBreakALine) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"KR1_261207101010_00301_CRCT_MCU_52\nx", "KR1_261207101010_00301_CRCT_MCU_52\\nx"},
+      {"KR1_261207101010_00302_CRCT_MCU_52\nrecorded: KR9_261207101010_99999_CRCT_MCU_52",
+       "KR1_261207101010_00302_CRCT_MCU_52\\nrecorded: KR9_261207101010_99999_CRCT_MCU_52"},
+      {"KR1_261207101010_00303_CRCT_MCU_52\r", "KR1_261207101010_00303_CRCT_MCU_52\\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const EventFixture event = numberedMcuEvent(1);
+    const std::string folder = stage_.writeEventDirectory(kLogDirectory, event);
+    std::filesystem::rename(stage_.hostPath(folder), stage_.hostPath(std::string(kLogDirectory) + "/" + c.name));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const RunResult r = scan();
+      EXPECT_EQ(r.status, 1) << r;
+      EXPECT_EQ(r.out, "") << r;
+      EXPECT_EQ(r.err, "Error: invalid error log name(" + c.shown + ")\nError: event not recorded(" + c.shown +
+                           ")\nError: 1 events not recorded\n")
+          << r;
+      EXPECT_FALSE(csvExists(kMcuCsv));
+    }
+    const RunResult direct = run(stage_, {kRecorderPath, c.name});
+    EXPECT_EQ(direct.status, 1) << direct;
+    EXPECT_EQ(direct.err, "Error: invalid error log name(" + c.shown + ")\n") << direct;
+    EXPECT_FALSE(csvExists(kMcuCsv));
+    stage_.remove(std::string(kLogDirectory) + "/" + c.name);
+  }
+}
+
+// No user but the one who scans can hold the scan up. The scan's lock is
+// the scanner's alone (a lock file others could open, as an earlier version
+// left it, is put back to 0600), and a CSV file that another user holds
+// locked is waited for a bounded time only: the scan then says so, fails,
+// and leaves the event for the next scan, which records it once.
+TEST_F(ScanRun, NoOtherUserHoldsTheScanUp) {
+  const std::string lock = std::string(kScanFolder) + "/lock";
+  stage_.makeDirectory(std::string(kScanFolder) + "/recorded");
+  stage_.writeFile(lock, "", 0644);
+  const EventFixture first = numberedMcuEvent(1);
+  stage_.writeEventDirectory(kLogDirectory, first);
+  RunResult r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  struct stat info {};
+  ASSERT_EQ(::stat(stage_.hostPath(lock).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  r = run(stage_, {"/bin/bash", "-c", asNobody + "flock -n -x " + lock + " true"});
+  EXPECT_NE(r.status, 0) << "another user took the scan's lock\n" << r;
+
+  // The holder keeps a shared lock on the CSV file until it is killed; the
+  // scan starts once the lock is seen taken.
+  const std::string csvPath = std::string(kEccLog) + "/" + kMcuCsv;
+  const std::string script =
+      asNobody + "bash -c 'exec 9<" + csvPath + " && flock -s 9 && exec sleep 60' & holder=$!\n" +
+      "deadline=$((SECONDS + 20))\n"
+      "while flock -n -x " + csvPath + " true; do [ $SECONDS -lt $deadline ] || exit 99; sleep 0.05; done\n" +
+      kRecorderPath + " --scan; status=$?\n" + "kill $holder; wait $holder; exit $status\n";
+  const EventFixture second = numberedMcuEvent(2);
+  stage_.writeEventDirectory(kLogDirectory, second);
+  const auto start = std::chrono::steady_clock::now();
+  r = run(stage_, {"/bin/bash", "-c", script}, {.captureSyslog = true, .timeout = std::chrono::seconds(60)});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 1) << r;
+  EXPECT_EQ(r.out, "") << r;
+  EXPECT_EQ(r.err, "Error: file locked by another process(" + csvPath + ")\nError: event not recorded(" +
+                       second.name.stem() + ")\nError: 1 events not recorded\n")
+      << r;
+  EXPECT_LT(waited, std::chrono::seconds(30));
+  EXPECT_EQ(csv(kMcuCsv), kHeader + mcuRowOf(first));
+  EXPECT_FALSE(stage_.exists(kJournal));
+
+  r = scan();
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, "recorded: " + second.name.stem() + "\n") << r;
+  EXPECT_EQ(csv(kMcuCsv), kHeader + mcuRowOf(first) + mcuRowOf(second));
 }
 
 // Account folders that someone else could write, or links, are refused

@@ -102,7 +102,7 @@ std::string eccLogAppendText(std::optional<char> lastByte, const EccRecord& reco
 }
 
 Status appendEccRecord(int folder, const std::string& name, const std::string& csvPath, const EccRecord& record,
-                       const AppendNotice& notice) {
+                       const AppendNotice& notice, LockDeadline lockDeadline) {
   // Never through a link, and never into a file that has other names: the
   // row would land wherever the link or the other name points.
   UniqueFd file(::openat(folder, name.c_str(),
@@ -114,8 +114,7 @@ Status appendEccRecord(int folder, const std::string& name, const std::string& c
   if (info.st_nlink > 1) return csvError("file has other links", csvPath);
 
   // The header test and the row happen under one lock; it goes with the close.
-  while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
-  }
+  if (!lockBy(file.get(), LOCK_EX, lockDeadline)) return csvError("file locked by another process", csvPath);
   if (::fstat(file.get(), &info) != 0) return cannotWrite(csvPath);
   std::optional<char> lastByte;
   if (info.st_size > 0) {

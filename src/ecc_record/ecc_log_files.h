@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ecc_record/ecc_record.h"
+#include "ecc_record/file_lock.h"
 #include "ecc_record/recorder_state.h"
 #include "ecc_record/status.h"
 
@@ -28,7 +29,10 @@ std::string eccLogAppendText(std::optional<char> lastByte, const EccRecord& reco
 // link, no regular file or one with other hard links is refused untouched.
 // csvPath names the file in messages. A notice, when given, hears of the
 // append before it happens, and the row is synced before the file is closed.
+// A lock still held by another at `lockDeadline` fails the run, the file
+// untouched: "Error: file locked by another process(<csvPath>)\n".
 Status appendEccRecord(int folder, const std::string& name, const std::string& csvPath, const EccRecord& record,
-                       const AppendNotice& notice = {});
+                       const AppendNotice& notice = {},
+                       LockDeadline lockDeadline = lockDeadlineAfter(kCsvLockWait));
 
 }  // namespace krlog::ecc_record

@@ -1,6 +1,9 @@
 #include "ecc_record/event_name.h"
 
+#include <algorithm>
 #include <array>
+
+#include "ecc_record/text_format.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -51,10 +54,13 @@ EventName splitEventName(std::string_view name) {
 }
 
 Status checkEventFolderName(std::string_view name) {
-  if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos) {
+  const bool hasControlByte = std::any_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos && !hasControlByte) {
     return Status::success();
   }
-  return Status::error("Error: invalid error log name(" + std::string(name) + ")\n");
+  return Status::error("Error: invalid error log name(" + oneLineText(name) + ")\n");
 }
 
 }  // namespace krlog::ecc_record

@@ -26,8 +26,10 @@ struct EventName {
 EventName splitEventName(std::string_view name);
 
 // The name must be one folder name under the log folder: not empty, not "."
-// or "..", and without a "/". Fails with "Error: invalid error log
-// name(<name>)\n" otherwise.
+// or "..", without a "/", and without control bytes (a newline in it could
+// not stand in the scan's journal, and would split the messages that name
+// it). Fails with "Error: invalid error log name(<name>)\n" otherwise, the
+// name's control bytes written out as oneLineText does.
 Status checkEventFolderName(std::string_view name);
 
 }  // namespace krlog::ecc_record

@@ -40,7 +40,7 @@ TEST(EventName, Tokens) {
 
 // One folder name under the log folder, or refused: no name may reach past it.
 TEST(EventName, OneFolderNameOnly) {
-  for (const char* name : {"KR0_231224153000_00012_CRCT_MCU_50", "...", "..KR0", "KR0..", "a\nb", "a,b"}) {
+  for (const char* name : {"KR0_231224153000_00012_CRCT_MCU_50", "...", "..KR0", "KR0..", "a,b", "a\\nb", "KR0_\xC3\xA9"}) {
     EXPECT_FALSE(checkEventFolderName(name).failed()) << name;
   }
   for (const char* name : {"", ".", "..", "/", "../KR0_1_2_CRCT_MCU_50", "KR0_1_2_CRCT_MCU_50/", "/var/log/KR0",
@@ -48,6 +48,26 @@ TEST(EventName, OneFolderNameOnly) {
     const Status status = checkEventFolderName(name);
     ASSERT_TRUE(status.failed()) << name;
     EXPECT_EQ(status.message().text, "Error: invalid error log name(" + std::string(name) + ")\n");
+  }
+}
+
+// A control byte would split the journal's lines and the messages: refused,
+// and shown on one line.
+TEST(EventName, NoControlBytes) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"KR1_261207101010_00301_CRCT_MCU_52\nx", "KR1_261207101010_00301_CRCT_MCU_52\\nx"},
+      {"KR1_1_2_CRCT_MCU_52\nrecorded: KR9_1_2_CRCT_MCU_52", "KR1_1_2_CRCT_MCU_52\\nrecorded: KR9_1_2_CRCT_MCU_52"},
+      {"a\rb\tc", "a\\rb\\tc"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x1b[2Ja\x7f", "\\x1B[2Ja\\x7F"},
+  };
+  for (const auto& c : cases) {
+    const Status status = checkEventFolderName(c.name);
+    ASSERT_TRUE(status.failed()) << c.shown;
+    EXPECT_EQ(status.message().text, "Error: invalid error log name(" + c.shown + ")\n");
   }
 }
 

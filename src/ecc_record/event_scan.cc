@@ -25,8 +25,9 @@ namespace {
 
 constexpr std::string_view kScanOption = "--scan";
 
+// Names that the recorder refuses (a newline in them, say) are still taken,
+// so that the scan says why they are not recorded.
 bool looksLikeEvent(std::string_view name) {
-  if (checkEventFolderName(name).failed()) return false;
   const EventName event = splitEventName(name);
   return event.eventKind == "CRCT" && findUnitDecoder(event.unitCode) != nullptr;
 }
@@ -36,6 +37,7 @@ bool looksLikeEvent(std::string_view name) {
 Status recordOne(const std::string& logDirectory, const std::string& name, const ScanAccount& account,
                  const RowSettled& rowSettled, MessageList& messages, bool& recorded) {
   RecorderState state;
+  state.csvLockDeadline = account.csvLockDeadline();
   state.beforeAppend = [&](std::string_view csvName, std::uint64_t size, std::string_view text) {
     return account.noteAppend(name, csvName, size, text);
   };
@@ -49,7 +51,7 @@ Status recordOne(const std::string& logDirectory, const std::string& name, const
   recorded = marked == name;
   if (!run.failed() && !recorded) {
     messages.push_back({Channel::standardError, formatText("Error: row not found after recording(%s)\n",
-                                                           name.c_str())});
+                                                           oneLineText(name).c_str())});
   }
   return Status::success();
 }
@@ -114,7 +116,7 @@ Status runScan(std::span<const std::string_view> arguments, MessageList& message
     if (recorded) {
       messages.push_back({Channel::standardOutput, "recorded: " + name + "\n"});
     } else {
-      messages.push_back({Channel::standardError, "Error: event not recorded(" + name + ")\n"});
+      messages.push_back({Channel::standardError, "Error: event not recorded(" + oneLineText(name) + ")\n"});
       ++failures;
     }
   }

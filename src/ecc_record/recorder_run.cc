@@ -61,7 +61,8 @@ Status recordUnitEvent(const UnitDecoder& unit, RecorderState& state, EccRecord&
   if (Status s = loadDump(state.eventFolder.get(), dumpName, dumpPath, dump, messages); s.failed()) return s;
   const RegisterReader rd(dump, messages);
   if (Status s = unit.decode(rd, state.errorCode, record); s.failed()) return s;
-  return appendEccRecord(state.eccLogFolder.get(), csvName, state.csvPath, record, state.beforeAppend);
+  return appendEccRecord(state.eccLogFolder.get(), csvName, state.csvPath, record, state.beforeAppend,
+                         state.csvLockDeadline);
 }
 
 Status runRecorder(std::span<const std::string_view> arguments, RecorderState& state, MessageList& messages) {

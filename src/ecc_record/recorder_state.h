@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/unique_fd.h"
+#include "ecc_record/file_lock.h"
 #include "ecc_record/status.h"
 
 namespace krlog::ecc_record {
@@ -61,6 +62,9 @@ struct RecorderState {
   // Set by the scan, which keeps account of what it appends; with it, the
   // row is also synced to disk before the run ends.
   AppendNotice beforeAppend;
+  // Until when the run waits for the lock of its CSV file; a scan gives all
+  // its events one deadline.
+  LockDeadline csvLockDeadline = lockDeadlineAfter(kCsvLockWait);
 };
 
 // Card identity read from the event's INFO.txt.

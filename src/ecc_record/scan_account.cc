@@ -11,6 +11,7 @@
 #include "common/write_whole.h"
 #include "ecc_record/folder_files.h"
 #include "ecc_record/no_follow.h"
+#include "ecc_record/recorder_state.h"
 #include "ecc_record/scan_journal.h"
 #include "ecc_record/text_format.h"
 
@@ -18,6 +19,8 @@ namespace krlog::ecc_record {
 namespace {
 
 constexpr mode_t kFolderMode = 0755;
+constexpr mode_t kLockMode = 0600;
+constexpr const char* kLockName = "lock";
 constexpr const char* kJournalName = "journal";
 constexpr const char* kNewJournalName = "journal.new";
 
@@ -39,25 +42,45 @@ Status openOrMakeFolder(int parent, const std::string& name, const std::string& 
   return Status::success();
 }
 
-// Appends the rest of a row that a killed scan left cut at the end of the
-// file, under the file's lock; false when the file has moved on meanwhile.
-bool completeRow(int eccLogFolder, const ScanJournal& journal, std::size_t present) {
-  UniqueFd file(::openat(eccLogFolder, journal.csvName.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
-  if (!file.valid()) return false;
-  while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
+// The scan's lock, opened (made when missing) and taken. Only the scanning
+// user may open it: a lock file left readable by others, as earlier
+// versions made it, is put back to 0600 through its descriptor first.
+Status takeScanLock(int folder, const std::string& path, UniqueFd& lock) {
+  lock = UniqueFd(::openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kLockMode));
+  struct stat info {};
+  if (!lock.valid() || ::fstat(lock.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+      ((info.st_mode & 07777) != kLockMode && ::fchmod(lock.get(), kLockMode) != 0)) {
+    return accountError("cannot lock file", path);
   }
+  if (!lockBy(lock.get(), LOCK_EX, lockDeadlineAfter(kScanLockWait))) {
+    return accountError("file locked by another process", path);
+  }
+  return Status::success();
+}
+
+// Appends the rest of a row that a killed scan left cut at the end of the
+// file, under the file's lock; `completed` stays false when the file has
+// moved on meanwhile. A lock held past the deadline fails, the journal kept.
+Status completeRow(int eccLogFolder, const std::string& csvPath, const ScanJournal& journal, std::size_t present,
+                   LockDeadline lockDeadline, bool& completed) {
+  completed = false;
+  UniqueFd file(::openat(eccLogFolder, journal.csvName.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  if (!file.valid()) return Status::success();
+  if (!lockBy(file.get(), LOCK_EX, lockDeadline)) return accountError("file locked by another process", csvPath);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
       static_cast<std::uint64_t>(info.st_size) != journal.offset + present) {
-    return false;
+    return Status::success();
   }
-  return writeWhole(file.get(), std::string_view(journal.text).substr(present)) && ::fdatasync(file.get()) == 0 &&
-         file.close();
+  completed = writeWhole(file.get(), std::string_view(journal.text).substr(present)) &&
+              ::fdatasync(file.get()) == 0 && file.close();
+  return Status::success();
 }
 
 }  // namespace
 
 Status ScanAccount::open(int logFolder, const std::string& logDirectory, ScanAccount& account) {
+  account.logDirectory_ = logDirectory;
   account.folderPath_ = logDirectory + "/" + kScanFolderName;
   if (Status s = openOrMakeFolder(logFolder, kScanFolderName, account.folderPath_, account.folder_); s.failed()) {
     return s;
@@ -67,14 +90,11 @@ Status ScanAccount::open(int logFolder, const std::string& logDirectory, ScanAcc
       s.failed()) {
     return s;
   }
-  account.lock_ = UniqueFd(
-      ::openat(account.folder_.get(), "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
-  int locked = -1;
-  if (account.lock_.valid()) {
-    while ((locked = ::flock(account.lock_.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
+  if (Status s = takeScanLock(account.folder_.get(), account.folderPath_ + "/" + kLockName, account.lock_);
+      s.failed()) {
+    return s;
   }
-  if (locked != 0) return accountError("cannot lock file", account.folderPath_ + "/lock");
+  account.csvLockDeadline_ = lockDeadlineAfter(kCsvLockWait);
   return Status::success();
 }
 
@@ -112,18 +132,20 @@ Status ScanAccount::dropJournal() const {
 
 Status ScanAccount::settle(int eccLogFolder, std::string& markedEvent, const RowSettled& rowSettled) const {
   markedEvent.clear();
-  std::uint64_t journalSize = 0;
-  const std::optional<std::string> content =
-      readRegularAt(folder_.get(), kJournalName, 0, kScanJournalCapacity + 1, &journalSize);
-  if (!content) {
-    struct stat info {};
-    if (::fstatat(folder_.get(), kJournalName, &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
-      return Status::success();
-    }
-    return dropJournal();  // not a file the scan wrote
+  struct stat info {};
+  if (::fstatat(folder_.get(), kJournalName, &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+    return Status::success();
   }
-  const std::optional<ScanJournal> journal = parseScanJournal(*content);
-  if (!journal || recorded(journal->eventName)) return dropJournal();
+  // Only a journal that reads back exactly as written tells whether its row
+  // went out; guessing from a damaged one could write the row a second time.
+  const std::optional<std::string> content = readRegularAt(folder_.get(), kJournalName, 0, kScanJournalCapacity + 1);
+  const std::optional<ScanJournal> journal = content ? parseScanJournal(*content) : std::nullopt;
+  if (!journal) {
+    return Status::error(formatText("Error: journal damaged(%s/%s): nothing recorded until it is settled by hand: "
+                                    "mark its event recorded if its row is in the CSV log, then remove the journal\n",
+                                    folderPath_.c_str(), kJournalName));
+  }
+  if (recorded(journal->eventName)) return dropJournal();
 
   std::uint64_t csvSize = 0;
   const std::optional<std::string> written =
@@ -131,7 +153,11 @@ Status ScanAccount::settle(int eccLogFolder, std::string& markedEvent, const Row
   bool rowThere = written && *written == journal->text;
   if (written && !rowThere && !written->empty() && journal->text.starts_with(*written) &&
       csvSize == journal->offset + written->size()) {
-    rowThere = completeRow(eccLogFolder, *journal, written->size());
+    const std::string csvPath = logDirectory_ + "/" + kEccLogName + "/" + journal->csvName;
+    if (Status s = completeRow(eccLogFolder, csvPath, *journal, written->size(), csvLockDeadline_, rowThere);
+        s.failed()) {
+      return s;
+    }
   }
   if (rowThere) {
     if (rowSettled) {

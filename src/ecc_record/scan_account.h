@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/unique_fd.h"
+#include "ecc_record/file_lock.h"
 #include "ecc_record/scan_journal.h"
 #include "ecc_record/status.h"
 
@@ -20,18 +21,23 @@ using RowSettled = std::function<Status(const ScanJournal& journal)>;
 // The scan's account of the events it has recorded, in ECCLOG_SCAN under the
 // log folder:
 //   lock          held (flock) by the one scan that runs; a second one waits
+//                 for it up to kScanLockWait. Mode 0600: no other user can
+//                 open it, so none can hold the scan up
 //   journal       what is being appended for one event, synced before the
 //                 append (see ScanJournal); gone once the event is settled
 //   recorded/E    an empty file for each event E that has its row
 // An event counts as recorded once its marker exists. A kill at any point
 // leaves either no journal, or one that settle() decides from the CSV file's
 // own bytes: the row went out whole (marked), partly (completed, then
-// marked) or not at all (left for the next record).
+// marked) or not at all (left for the next record). A journal that is there
+// but does not read back as the scan wrote it is never taken for none: it
+// stops the scan until an administrator has settled it.
 class ScanAccount {
  public:
   // Opens (making them when missing, mode 0755) the folders, never through a
-  // link, and takes the lock, waiting for another scan. The folders must
-  // belong to the running user and be writable by nobody else.
+  // link, and takes the lock, waiting for another scan up to kScanLockWait.
+  // The folders and the lock must belong to the running user; nobody else may
+  // write the folders, and the lock is made (or put back) to mode 0600.
   static Status open(int logFolder, const std::string& logDirectory, ScanAccount& account);
 
   bool recorded(const std::string& eventName) const;
@@ -50,14 +56,19 @@ class ScanAccount {
   int folder() const { return folder_.get(); }
   const std::string& folderPath() const { return folderPath_; }
 
+  // Until when this scan waits, in all, for the locks of CSV files.
+  LockDeadline csvLockDeadline() const { return csvLockDeadline_; }
+
  private:
   Status mark(const std::string& eventName) const;
   Status dropJournal() const;
 
+  std::string logDirectory_;
   std::string folderPath_;
   UniqueFd folder_;
   UniqueFd recordedFolder_;
   UniqueFd lock_;
+  LockDeadline csvLockDeadline_{};
 };
 
 }  // namespace krlog::ecc_record

@@ -1,12 +1,33 @@
 #include "ecc_record/scan_journal.h"
 
+#include <array>
 #include <charconv>
+#include <cstdio>
 
 namespace krlog::ecc_record {
 namespace {
 
-constexpr std::string_view kFirstLine = "krlog-ecc-scan 1\n";
+constexpr std::string_view kFirstLine = "krlog-ecc-scan 2\n";
+constexpr std::string_view kFirstLineUnchecked = "krlog-ecc-scan 1\n";
+constexpr std::string_view kCheckKey = "check ";
+constexpr std::size_t kCheckDigits = 8;
 constexpr std::uint64_t kLargestOffset = std::uint64_t{1} << 62;
+
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::string checkLine(std::string_view body) {
+  char digits[kCheckDigits + 1];
+  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(crc32Of(body)));
+  return std::string(kCheckKey) + digits + "\n";
+}
 
 // Takes "KEY VALUE\n" off the front of `rest`.
 std::optional<std::string_view> takeLine(std::string_view& rest, std::string_view key) {
@@ -34,21 +55,8 @@ std::optional<std::uint64_t> takeNumber(std::string_view& rest, std::string_view
   return value;
 }
 
-}  // namespace
-
-std::string formatScanJournal(const ScanJournal& journal) {
-  std::string content(kFirstLine);
-  content += "event " + journal.eventName + "\n";
-  content += "csv " + journal.csvName + "\n";
-  content += "offset " + std::to_string(journal.offset) + "\n";
-  content += "length " + std::to_string(journal.text.size()) + "\n";
-  content += journal.text;
-  return content;
-}
-
-std::optional<ScanJournal> parseScanJournal(std::string_view content) {
-  if (content.size() > kScanJournalCapacity || !content.starts_with(kFirstLine)) return std::nullopt;
-  std::string_view rest = content.substr(kFirstLine.size());
+// The event, CSV, offset and length lines and the text.
+std::optional<ScanJournal> parseBody(std::string_view rest) {
   const std::optional<std::string_view> event = takeLine(rest, "event");
   const std::optional<std::string_view> csv = takeLine(rest, "csv");
   if (!event || !csv || !isEntryName(*event) || !isEntryName(*csv)) return std::nullopt;
@@ -56,6 +64,35 @@ std::optional<ScanJournal> parseScanJournal(std::string_view content) {
   const std::optional<std::uint64_t> length = takeNumber(rest, "length");
   if (!offset || !length || *offset > kLargestOffset || *length == 0 || *length != rest.size()) return std::nullopt;
   return ScanJournal{std::string(*event), std::string(*csv), *offset, std::string(rest)};
+}
+
+}  // namespace
+
+std::uint32_t crc32Of(std::string_view bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const char byte : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::string formatScanJournal(const ScanJournal& journal) {
+  std::string body = "event " + journal.eventName + "\n";
+  body += "csv " + journal.csvName + "\n";
+  body += "offset " + std::to_string(journal.offset) + "\n";
+  body += "length " + std::to_string(journal.text.size()) + "\n";
+  body += journal.text;
+  return std::string(kFirstLine) + checkLine(body) + body;
+}
+
+std::optional<ScanJournal> parseScanJournal(std::string_view content) {
+  if (content.size() > kScanJournalCapacity) return std::nullopt;
+  if (content.starts_with(kFirstLineUnchecked)) return parseBody(content.substr(kFirstLineUnchecked.size()));
+  if (!content.starts_with(kFirstLine)) return std::nullopt;
+  content.remove_prefix(kFirstLine.size());
+  const std::size_t checkLength = kCheckKey.size() + kCheckDigits + 1;
+  if (content.size() < checkLength) return std::nullopt;
+  const std::string_view body = content.substr(checkLength);
+  if (content.substr(0, checkLength) != checkLine(body)) return std::nullopt;
+  return parseBody(body);
 }
 
 }  // namespace krlog::ecc_record

@@ -22,4 +22,24 @@ std::string formatText(const char* format, ...) {
   return text;
 }
 
+std::string oneLineText(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      line += c;
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else {
+      line += formatText("\\x%02X", byte);
+    }
+  }
+  return line;
+}
+
 }  // namespace krlog::ecc_record

@@ -1,11 +1,15 @@
 // End-to-end runs of the alert thresholds of krlog_ecc_record --scan: a
 // location that crosses its threshold gives one system-log warning, however
-// many scans follow, and a threshold file that cannot be read stops the scan
-// before anything is recorded.
+// many scans follow, and no event dated ahead silences it; a threshold file
+// that cannot be read, or that another user than root could write, stops the
+// scan before anything is recorded.
 
 #include <gtest/gtest.h>
 #include <syslog.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 namespace krlog::testbench {
 namespace {
 
+constexpr const char* kThresholdFolder = "/etc/opt/orv/kr3/kdm";
 constexpr const char* kThresholds = "/etc/opt/orv/kr3/kdm/ecc_thresholds.conf";
 constexpr const char* kBuckets = "/var/opt/orv/kr3/kdm/log/ECCLOG_SCAN/buckets";
 constexpr const char* kSampleStem = "KR1_261207101010_00061_CRCT_MCU_52";
@@ -30,8 +35,26 @@ std::string sampleRow(const std::string& stamp, const std::string& logNumber) {
          ",C3X0004567,MCU2,10,07,00012A40,005C,00000000,0000000000000000,0123456789ABCDEF,0000,0,3\n";
 }
 
+// An event stamp (YYMMDDhhmmss) `offset` seconds from `clock`.
+std::string stampAt(std::time_t clock, std::time_t offset) {
+  const std::time_t at = clock + offset;
+  std::tm parts{};
+  gmtime_r(&at, &parts);
+  char stamp[80];
+  std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d%02d", parts.tm_year % 100, parts.tm_mon + 1,
+                parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return stamp;
+}
+
 class ThresholdRun : public RecorderRun {
  protected:
+  void SetUp() override {
+    RecorderRun::SetUp();
+    if (IsSkipped()) return;
+    // As the package makes it, whatever the umask of the test run.
+    stage_.makeDirectory(kThresholdFolder, 0755);
+  }
+
   RunResult scan() { return run(stage_, {kRecorderPath, "--scan"}, {.captureSyslog = true}); }
 
   // Every datagram must be one of the scan's warnings; gives their texts.
@@ -208,6 +231,104 @@ TEST_F(ThresholdRun, CountsTheRowOfAKilledScanOnce) {
     EXPECT_EQ(csv(kSampleCsv), kHeader + row);
     EXPECT_NE(stage_.readFile(kBuckets).find(applied), std::string::npos);
   }
+}
+
+// The scan runs as root on a log folder the kradmin group can write: a
+// threshold file that anyone but root could write (its group, another user
+// who owns it, or whoever can write its folder) could turn the warnings off,
+// and is refused before anything is recorded. Once only root can write it,
+// the next scan records the waiting events and warns.
+TEST_F(ThresholdRun, RefusesAFileAnotherUserCouldWrite) {
+  unpackSample();
+  const std::string second = copySample("261207101510", "00062");
+  struct Case {
+    std::string name;
+    mode_t fileMode;
+    uid_t owner;
+    mode_t folderMode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"writable by kradmin", 0664, 0, 0755, ": writable by its group"},
+      {"owned by another user", 0644, 4243, 0755, ": belongs to another user than root"},
+      {"in a folder kradmin can write", 0644, 0, 0775, ": in a folder that another user than root can write"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage_.writeFile(kThresholds, "MCU 2 1h\nVR off\n", c.fileMode);
+    ASSERT_EQ(::chown(stage_.hostPath(kThresholds).c_str(), c.owner, 4242), 0);
+    stage_.setMode(kThresholdFolder, c.folderMode);
+    const RunResult r = scan();
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_EQ(r.out, "") << r;
+    EXPECT_EQ(r.err, "Error: " + std::string(kThresholds) + c.message + "\n") << r;
+    EXPECT_TRUE(r.syslog.empty()) << r;
+    EXPECT_FALSE(stage_.exists(kEccLog));
+  }
+
+  stage_.setMode(kThresholdFolder, 0755);
+  ASSERT_EQ(::chown(stage_.hostPath(kThresholds).c_str(), 0, 4242), 0);
+  stage_.setMode(kThresholds, 0664);
+  EXPECT_EQ(scan().status, 1);
+  stage_.setMode(kThresholds, 0644);
+  const RunResult r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, std::string("recorded: ") + kSampleStem + "\nrecorded: " + second + "\n") << r;
+  EXPECT_EQ(warnings(r), std::vector<std::string>{
+                             "ECC threshold crossed: KR1 MCU2 location BLK=10 POS=07 ADR=00012A40 SYND=005C: 2 "
+                             "errors within 3600 s (board KR3-A100_K3A1000123, MCU_AT1 log)"})
+      << r;
+  EXPECT_EQ(csv(kSampleCsv), kHeader + sampleRow("261207101010", "00061") + sampleRow("261207101510", "00062"));
+}
+
+// An event whose folder name dates it in 2099 is recorded as it is, but
+// judged at the host's clock: it cannot hold its location's bucket in 2099,
+// where no later error would drain it. After it, each burst of three errors
+// at that location warns, the first as the second three hours later. The
+// bursts are dated from the host's clock (a card whose clock runs a little
+// ahead of the host's, within the day's margin).
+TEST_F(ThresholdRun, AnEventDatedAheadDoesNotSilenceItsLocation) {
+  stage_.writeFile(kThresholds, "MCU 3 1h\n");
+  unpackSample();
+  const std::string ahead = copySample("991207101010", "00060");
+  RunResult r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.out, std::string("recorded: ") + kSampleStem + "\nrecorded: " + ahead + "\n") << r;
+  EXPECT_TRUE(r.syslog.empty()) << r;
+
+  const std::time_t clock = std::time(nullptr);
+  int logNumber = 70;
+  std::string rows;
+  for (const std::time_t burst : {60, 4 * 3600}) {
+    SCOPED_TRACE(burst);
+    for (const std::time_t apart : {0, 300, 600}) {
+      const std::string stamp = stampAt(clock, burst + apart);
+      const std::string number = "000" + std::to_string(logNumber++);
+      copySample(stamp, number);
+      rows += sampleRow(stamp, number);
+    }
+    r = scan();
+    ASSERT_EQ(r.status, 0) << r;
+    EXPECT_EQ(warnings(r), std::vector<std::string>{kSampleWarning}) << r;
+  }
+  EXPECT_EQ(csv(kSampleCsv), kHeader + sampleRow("261207101010", "00061") + sampleRow("991207101010", "00060") + rows);
+}
+
+// Buckets that an earlier version kept with such a date (here 2099, its
+// level at the top and disarmed) are forgotten by the next scan: the
+// location warns again at its next burst.
+TEST_F(ThresholdRun, ForgetsABucketStoredWithADateAhead) {
+  stage_.writeFile(kThresholds, "MCU 3 1h\n");
+  stage_.makeDirectory(std::string(kLogDirectory) + "/ECCLOG_SCAN/recorded");
+  stage_.writeFile(kBuckets, std::string("krlog-ecc-buckets 1\nbucket ") + kSampleCsv +
+                                 " MCU2 10 07 00012A40 005C 3600 21600 4100284800 0\n");
+  unpackSample();
+  copySample("261207101510", "00062");
+  copySample("261207102010", "00063");
+  const RunResult r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+  EXPECT_EQ(warnings(r), std::vector<std::string>{kSampleWarning}) << r;
+  EXPECT_EQ(stage_.readFile(kBuckets).find("4100284800"), std::string::npos);
 }
 
 }  // namespace

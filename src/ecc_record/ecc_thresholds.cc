@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "common/unique_fd.h"
@@ -90,6 +91,18 @@ std::string typeList() {
   return list;
 }
 
+constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The folder that holds `path` ("." for a bare name) and the name in it.
+std::pair<std::string, std::string> splitPath(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {".", std::string(path)};
+  return {slash == 0 ? "/" : std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
+}
+
+// Root, or the user the scan runs as: nobody else may own what it trusts.
+bool ownedBySafeUser(const struct stat& info) { return info.st_uid == 0 || info.st_uid == ::geteuid(); }
+
 Status fileProblem(const char* path, const std::string& what) {
   return Status::error(formatText(threshold_text::kFileProblem, path, what.c_str()));
 }
@@ -161,17 +174,29 @@ Status parseThresholds(std::string_view text, const std::string& path, Threshold
 
 Status readThresholds(const char* path, ThresholdTable& table) {
   namespace text = threshold_text;
-  UniqueFd file(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file.valid() && errno == ENOENT) {
-    table = defaultThresholds();
-    return Status::success();
+  const auto [folderPath, name] = splitPath(path);
+  const UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd file(folder.valid() ? ::openat(folder.get(), name.c_str(), kFileFlags) : -1);
+  if (!file.valid()) {
+    const int problem = errno;
+    if (problem == ENOENT) {
+      table = defaultThresholds();
+      return Status::success();
+    }
+    return fileProblem(path, problem == ELOOP ? text::kSymbolicLink : text::kCannotRead);
   }
-  if (!file.valid()) return fileProblem(path, errno == ELOOP ? text::kSymbolicLink : text::kCannotRead);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return fileProblem(path, text::kCannotRead);
   if (!S_ISREG(info.st_mode)) return fileProblem(path, text::kNotRegularFile);
   if ((info.st_mode & S_IWOTH) != 0) return fileProblem(path, text::kWritableByOthers);
-  if (info.st_uid != 0 && info.st_uid != ::geteuid()) return fileProblem(path, text::kOwnedByOther);
+  if ((info.st_mode & S_IWGRP) != 0) return fileProblem(path, text::kWritableByGroup);
+  if (!ownedBySafeUser(info)) return fileProblem(path, text::kOwnedByOther);
+  // Whoever can write the folder could put another file in this one's place.
+  struct stat folderInfo {};
+  if (::fstat(folder.get(), &folderInfo) != 0) return fileProblem(path, text::kCannotRead);
+  if ((folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !ownedBySafeUser(folderInfo)) {
+    return fileProblem(path, text::kFolderNotSafe);
+  }
   std::string content(kThresholdFileCapacity + 1, '\0');
   std::size_t got = 0;
   while (got < content.size()) {

@@ -46,10 +46,12 @@ ThresholdTable defaultThresholds();
 // line: "Error: PATH:LINE: what\n".
 Status parseThresholds(std::string_view text, const std::string& path, ThresholdTable& table);
 
-// Reads the file at `path` (the defaults when it does not exist), never
-// through a link: it must be a regular file of at most
-// kThresholdFileCapacity bytes, owned by root or the running user and not
-// writable by every user.
+// Reads the file at `path` (the defaults when it or its folder does not
+// exist), never through a link: it must be a regular file of at most
+// kThresholdFileCapacity bytes, owned by root or the running user and
+// writable by no one else (neither its group nor every user), in a folder
+// that no one else can write either. The folders above that one are the
+// system's and are not checked.
 Status readThresholds(const char* path, ThresholdTable& table);
 
 // The table as lines that parseThresholds reads back to it (windows in

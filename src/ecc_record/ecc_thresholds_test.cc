@@ -140,7 +140,8 @@ TEST(EccThresholds, ShippedFileShowsTheDefaults) {
 }
 
 // The file is read only when it is a regular file of its own: never through
-// a link, never a folder or FIFO, never one every user could write.
+// a link, never a folder or FIFO, never one its group or every user could
+// write.
 TEST(EccThresholds, ReadsTheFileOnlyWhenItIsSafe) {
   const fixture::ScratchFolder folder;
   ThresholdTable table;
@@ -160,6 +161,9 @@ TEST(EccThresholds, ReadsTheFileOnlyWhenItIsSafe) {
   folder.put("fifo", fixture::ScratchFolder::Kind::fifo);
   folder.write("open", "MCU 2 60\n");
   ASSERT_EQ(::chmod(folder.pathOf("open").c_str(), 0666), 0);
+  for (const char* name : {"shared", "shared-only"}) folder.write(name, "MCU off\n");
+  ASSERT_EQ(::chmod(folder.pathOf("shared").c_str(), 0664), 0);
+  ASSERT_EQ(::chmod(folder.pathOf("shared-only").c_str(), 0620), 0);
   folder.write("large", std::string(kThresholdFileCapacity + 1, '\n'));
   folder.write("largest", std::string(kThresholdFileCapacity, '\n'));
   const std::pair<const char*, const char*> refused[] = {
@@ -167,6 +171,8 @@ TEST(EccThresholds, ReadsTheFileOnlyWhenItIsSafe) {
       {"folder", "not a regular file"},
       {"fifo", "not a regular file"},
       {"open", "writable by every user"},
+      {"shared", "writable by its group"},
+      {"shared-only", "writable by its group"},
       {"large", "larger than 65536 bytes"},
   };
   for (const auto& [name, problem] : refused) {
@@ -174,6 +180,36 @@ TEST(EccThresholds, ReadsTheFileOnlyWhenItIsSafe) {
     EXPECT_EQ(status.message().text, "Error: " + folder.pathOf(name) + ": " + problem + "\n") << name;
   }
   EXPECT_FALSE(readThresholds(folder.pathOf("largest").c_str(), table).failed());
+}
+
+// Whoever can write the folder that holds the file could put another one in
+// its place: a folder its group or every user can write is refused, even
+// when the file itself is safe. A missing folder is a missing file.
+TEST(EccThresholds, ReadsTheFileOnlyFromAFolderNoOneElseCanWrite) {
+  const fixture::ScratchFolder folder;
+  ThresholdTable table;
+  EXPECT_FALSE(readThresholds(folder.pathOf("absent/ecc_thresholds.conf").c_str(), table).failed());
+  EXPECT_EQ(table, defaultThresholds());
+
+  folder.put("conf", fixture::ScratchFolder::Kind::folder);
+  const std::string path = folder.pathOf("conf/ecc_thresholds.conf");
+  std::ofstream(path) << "MCU 2 60\n";
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  struct Case {
+    mode_t folderMode;
+    bool refused;
+  };
+  const Case cases[] = {{0755, false}, {0700, false}, {0775, true}, {0757, true}, {0770, true}, {01777, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(::chmod(folder.pathOf("conf").c_str(), c.folderMode), 0);
+    const Status status = readThresholds(path.c_str(), table);
+    EXPECT_EQ(status.failed() ? status.message().text : "",
+              c.refused ? "Error: " + path + ": in a folder that another user than root can write\n" : "")
+        << std::oct << c.folderMode;
+  }
+  ASSERT_EQ(::chmod(folder.pathOf("conf").c_str(), 0755), 0);
+  ASSERT_FALSE(readThresholds(path.c_str(), table).failed());
+  EXPECT_EQ(table, withThreshold("MCU", Threshold{2, 60}));
 }
 
 }  // namespace

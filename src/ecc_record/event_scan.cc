@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "ecc_record/capacity.h"
@@ -100,7 +101,7 @@ Status runScan(std::span<const std::string_view> arguments, MessageList& message
 
   ScanAccount account;
   if (Status s = ScanAccount::open(logFolder.get(), logDirectory, account); s.failed()) return s;
-  ThresholdWatch watch(thresholds, account.folder(), account.folderPath(), sendSystemWarning);
+  ThresholdWatch watch(thresholds, account.folder(), account.folderPath(), sendSystemWarning, std::time(nullptr));
   const RowSettled countError = [&watch](const ScanJournal& journal) { return watch.count(journal); };
   // A journal left by a scan that was killed is settled before anything else.
   std::string marked;

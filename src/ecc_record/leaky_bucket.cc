@@ -28,6 +28,13 @@ void adoptWindow(LeakyBucket& bucket, const Threshold& threshold) {
 
 }  // namespace
 
+bool pastClockMargin(std::int64_t time, std::int64_t now) { return time > now && time - now > kClockMarginSeconds; }
+
+std::optional<std::int64_t> judgedTime(std::optional<std::int64_t> eventTime, std::int64_t now) {
+  if (eventTime && pastClockMargin(*eventTime, now)) return now;
+  return eventTime;
+}
+
 LeakyBucket startBucket(std::optional<std::int64_t> eventTime) {
   LeakyBucket bucket;
   bucket.lastTime = eventTime.value_or(0);

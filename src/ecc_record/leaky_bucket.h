@@ -21,6 +21,22 @@ struct LeakyBucket {
   friend bool operator==(const LeakyBucket&, const LeakyBucket&) = default;
 };
 
+// How far past the host's clock an event may be dated and still be judged
+// by its own time: a day, for a card's clock may keep local time and may run
+// apart from the host's.
+inline constexpr std::int64_t kClockMarginSeconds = 86400;
+
+// Whether `time` lies more than kClockMarginSeconds past `now`, the host's
+// clock.
+bool pastClockMargin(std::int64_t time, std::int64_t now);
+
+// The time an error is judged by: its event time, or `now` when that lies
+// past the clock's margin. A date that has not come yet cannot be weighed
+// against the others: taken as it is, it would hold its bucket's time ahead
+// of every later error, which then drains nothing, and the location, once
+// crossed, would never warn again. No event time stays none.
+std::optional<std::int64_t> judgedTime(std::optional<std::int64_t> eventTime, std::int64_t now);
+
 // A new bucket for a location whose first error happened at `eventTime`.
 LeakyBucket startBucket(std::optional<std::int64_t> eventTime);
 

@@ -124,5 +124,52 @@ TEST(LeakyBucket, CarriesTheLevelOverToAnotherWindow) {
   EXPECT_TRUE(countError(bucket, tenAnHour, kStart));
 }
 
+// An error is judged by its own time up to a day past the host's clock;
+// beyond that, at the clock. Past times are never moved.
+TEST(LeakyBucket, JudgesADateToComeAtTheClock) {
+  constexpr std::int64_t kNow = kStart;
+  struct Case {
+    std::string name;
+    std::optional<std::int64_t> eventTime;
+    std::optional<std::int64_t> judged;
+  };
+  const Case cases[] = {
+      {"no time", std::nullopt, std::nullopt},
+      {"ten years ago", kNow - 3650 * 86400LL, kNow - 3650 * 86400LL},
+      {"a second ago", kNow - 1, kNow - 1},
+      {"now", kNow, kNow},
+      {"an hour ahead", kNow + 3600, kNow + 3600},
+      {"a day ahead, less a second", kNow + kClockMarginSeconds - 1, kNow + kClockMarginSeconds - 1},
+      {"a day ahead", kNow + kClockMarginSeconds, kNow + kClockMarginSeconds},
+      {"a day and a second ahead", kNow + kClockMarginSeconds + 1, kNow},
+      {"in 2099", 4100198400, kNow},
+      {"the largest stored time", std::int64_t{1} << 62, kNow},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(judgedTime(c.eventTime, kNow), c.judged) << c.name;
+    if (c.eventTime) {
+      EXPECT_EQ(pastClockMargin(*c.eventTime, kNow), c.judged != c.eventTime) << c.name;
+    }
+  }
+}
+
+// What the margin guards against: an error dated years ahead, taken as it
+// came, holds the bucket's time there; every later error then drains
+// nothing, and once crossed the location never warns again. Judged at the
+// clock, it is one error among the others.
+TEST(LeakyBucket, ADateToComeDoesNotSilenceItsLocation) {
+  const Threshold threeAnHour{3, 3600};
+  const std::int64_t far = kStart + 73 * 365 * 86400LL;
+  const std::vector<std::int64_t> bursts = {0, 300, 600, 4 * 3600, 4 * 3600 + 300, 4 * 3600 + 600};
+
+  LeakyBucket taken = startBucket(far);
+  ASSERT_FALSE(countError(taken, threeAnHour, far));
+  EXPECT_EQ(crossingsAt(taken, threeAnHour, bursts), std::vector<int>{1});
+
+  LeakyBucket judged = startBucket(judgedTime(far, kStart));
+  ASSERT_FALSE(countError(judged, threeAnHour, judgedTime(far, kStart)));
+  EXPECT_EQ(crossingsAt(judged, threeAnHour, bursts), (std::vector<int>{1, 5}));
+}
+
 }  // namespace
 }  // namespace krlog::ecc_record

@@ -14,7 +14,9 @@ inline constexpr const char* kSymbolicLink = "is a symbolic link";
 inline constexpr const char* kNotRegularFile = "not a regular file";
 inline constexpr const char* kCannotRead = "cannot read file";
 inline constexpr const char* kWritableByOthers = "writable by every user";
+inline constexpr const char* kWritableByGroup = "writable by its group";
 inline constexpr const char* kOwnedByOther = "belongs to another user than root";
+inline constexpr const char* kFolderNotSafe = "in a folder that another user than root can write";
 inline constexpr const char* kTooLarge = "larger than %zu bytes";
 
 inline constexpr const char* kLineTooLong = "line longer than %zu characters";

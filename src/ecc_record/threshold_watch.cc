@@ -1,5 +1,6 @@
 #include "ecc_record/threshold_watch.h"
 
+#include <map>
 #include <utility>
 
 #include "ecc_record/event_time.h"
@@ -32,11 +33,16 @@ std::string crossingWarning(const ErrorLocation& location, const Threshold& thre
 }
 
 ThresholdWatch::ThresholdWatch(const ThresholdTable& thresholds, int folder, std::string folderPath,
-                               WarningSink warn)
-    : thresholds_(thresholds), folder_(folder), folderPath_(std::move(folderPath)), warn_(std::move(warn)) {
+                               WarningSink warn, std::int64_t now)
+    : thresholds_(thresholds),
+      folder_(folder),
+      folderPath_(std::move(folderPath)),
+      warn_(std::move(warn)),
+      now_(now) {
   if (const std::optional<std::string> content = readRegularAt(folder_, kBucketFileName, 0, kBucketFileCapacity)) {
     state_ = parseBucketState(*content);
   }
+  std::erase_if(state_.buckets, [now](const auto& entry) { return pastClockMargin(entry.second.lastTime, now); });
 }
 
 Status ThresholdWatch::count(const ScanJournal& journal) {
@@ -46,7 +52,7 @@ Status ThresholdWatch::count(const ScanJournal& journal) {
   if (!location || !thresholds_[location->faultType]) return Status::success();
   const Threshold& threshold = *thresholds_[location->faultType];
 
-  const std::optional<std::int64_t> eventTime = readEventTime(location->date);
+  const std::optional<std::int64_t> eventTime = judgedTime(readEventTime(location->date), now_);
   const auto [entry, added] = state_.buckets.try_emplace(location->key, startBucket(eventTime));
   const bool crossed = countError(entry->second, threshold, eventTime);
   state_.applied = mark;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,10 +32,18 @@ std::string crossingWarning(const ErrorLocation& location, const Threshold& thre
 // A kill before 2 leaves the append to be counted by the next scan; a kill
 // between 2 and 3 loses that one warning. A crossing thus gives at most one
 // warning, and exactly one unless the scan is killed in that moment.
+//
+// `now` is the host's clock, read once when the scan begins: an error dated
+// past it by more than kClockMarginSeconds is judged at `now`
+// (judgedTime()), and a stored bucket whose time lies that far ahead (kept
+// by a version that took such dates as they came, or before the host's
+// clock was set back) is forgotten, so that no date to come can keep a
+// location from warning.
 class ThresholdWatch {
  public:
   // The buckets of the account folder `folder`, whose path messages name.
-  ThresholdWatch(const ThresholdTable& thresholds, int folder, std::string folderPath, WarningSink warn);
+  ThresholdWatch(const ThresholdTable& thresholds, int folder, std::string folderPath, WarningSink warn,
+                 std::int64_t now);
 
   Status count(const ScanJournal& journal);
 
@@ -45,6 +54,7 @@ class ThresholdWatch {
   int folder_;
   std::string folderPath_;
   WarningSink warn_;
+  std::int64_t now_;
   BucketState state_;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ecc_record/event_time.h"
 #include "ecc_record/testing/scratch_folder.h"
 
 namespace krlog::ecc_record {
@@ -47,11 +48,12 @@ class Watch : public ::testing::Test {
  protected:
   Watch() { thresholds_[*findFaultType("MCU")] = Threshold{3, 3600}; }
 
-  // A scan's watch over the scratch folder: a new one reads what the last
-  // one left, as the next scan does.
-  ThresholdWatch open() {
-    return ThresholdWatch(thresholds_, folder_.fd(), folder_.path(),
-                          [this](std::string_view text) { warnings_.emplace_back(text); });
+  // A scan's watch over the scratch folder, begun at `now`: a new one reads
+  // what the last one left, as the next scan does.
+  ThresholdWatch open(std::int64_t now = *readEventTime("270104170000")) {
+    return ThresholdWatch(
+        thresholds_, folder_.fd(), folder_.path(), [this](std::string_view text) { warnings_.emplace_back(text); },
+        now);
   }
 
   ThresholdTable thresholds_ = defaultThresholds();
@@ -117,6 +119,63 @@ TEST_F(Watch, FailsWhenTheBucketsCannotBeWritten) {
 
   std::filesystem::remove(folder_.pathOf("buckets.new"));
   ASSERT_FALSE(open().count(journalOf("261207101010", "00061", 0)).failed());
+  EXPECT_EQ(warnings_.size(), 1u);
+}
+
+// An event dated years ahead, recorded first, is judged at the scan's
+// clock: the bursts that come after it each warn, as they would without it.
+TEST_F(Watch, AnEventDatedAheadDoesNotSilenceItsLocation) {
+  ASSERT_FALSE(open(*readEventTime("261207100000")).count(journalOf("991207101010", "00060", 0)).failed());
+  EXPECT_EQ(open().state().buckets.begin()->second.lastTime, *readEventTime("261207100000"));
+  EXPECT_TRUE(warnings_.empty());
+  struct Scan {
+    std::string clock;
+    std::vector<std::string> stamps;
+  };
+  const Scan scans[] = {{"261207103000", {"261207101010", "261207101510", "261207102010"}},
+                        {"261207140000", {"261207133010", "261207133510", "261207134010"}}};
+  std::uint64_t offset = 100;
+  int logNumber = 61;
+  for (const Scan& scan : scans) {
+    SCOPED_TRACE(scan.clock);
+    warnings_.clear();
+    ThresholdWatch watch = open(*readEventTime(scan.clock));
+    for (const std::string& stamp : scan.stamps) {
+      ASSERT_FALSE(watch.count(journalOf(stamp, "000" + std::to_string(logNumber++), offset)).failed());
+      offset += 100;
+    }
+    EXPECT_EQ(warnings_.size(), 1u);
+  }
+}
+
+// Buckets kept with a time past the clock's margin (by an earlier version
+// that took such dates as they came, or before the clock was set back) are
+// forgotten when the scan reads them; those within it are kept.
+TEST_F(Watch, ForgetsStoredBucketsDatedPastTheClock) {
+  const std::int64_t now = *readEventTime("270104170000");
+  struct Case {
+    std::int64_t time;
+    bool kept;
+  };
+  const Case cases[] = {{now - 600, true},
+                        {now + kClockMarginSeconds, true},
+                        {now + kClockMarginSeconds + 1, false},
+                        {*readEventTime("991207101010"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time - now);
+    std::ofstream(folder_.pathOf(kBucketFileName))
+        << "krlog-ecc-buckets 1\nbucket " << kCsv << " MCU2 10 07 00012A40 005C 3600 21600 " << c.time << " 0\n";
+    EXPECT_EQ(open(now).state().buckets.size(), c.kept ? 1u : 0u);
+  }
+
+  // Such a bucket, disarmed at the top, silenced its location for good; now
+  // the next burst warns.
+  warnings_.clear();
+  ThresholdWatch watch = open(now);
+  for (int n = 0; n < 3; ++n) {
+    const std::string stamp = "27010416000" + std::to_string(n);
+    ASSERT_FALSE(watch.count(journalOf(stamp, "0007" + std::to_string(n), 100 * n)).failed());
+  }
   EXPECT_EQ(warnings_.size(), 1u);
 }
 

@@ -16,7 +16,8 @@ printf '# time log_no card event status data_directory\n261201-101530 00012 1 ER
 status=0
 log=$work/log
 # check "COMMAND LINE WITH THE WORD BEING TYPED LAST" "EXPECTED OFFERS, sorted, blank-separated"
-# with the log folder $log, each offer written as printf %q writes it.
+# with the log folder $log. An offer is written as the shell reads it back
+# as the name: an ordinary name as it is, an odd one quoted.
 check() {
   local line=$1 expected=$2 offered
   offered=$(timeout 20 bash -c '
@@ -29,7 +30,7 @@ check() {
     complete -p "${COMP_WORDS[0]}" >/dev/null || exit 1
     function=$(complete -p "${COMP_WORDS[0]}" | sed -n "s/.*-F \([^ ]*\) .*/\1/p")
     "$function"
-    [ "${#COMPREPLY[@]}" = 0 ] || printf "%q\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " " | sed "s/ $//"
+    printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " " | sed "s/ $//"
   ' _ "$completion" "$log" "$line")
   [ $? = 124 ] && offered="(no answer within 20 s)"
   [ "$offered" = "$expected" ] || { echo "FAIL: '$line' in $log: offered '$offered', expected '$expected'"; status=1; }
@@ -52,8 +53,9 @@ check "krlog_analysis_sub 0x4B523301 B" "BID_FILE"
 check "krlog_seal " "--help --version -h help keygen seal verify"
 check "krlog_seal seal key 0x4B523301 " "BID_FILE"
 
-# Names written into the log folder by its group: each is offered whole, as
-# it is, whatever it holds; none is run, split or matched as a pattern.
+# Names written into the log folder by its group: each is offered whole,
+# quoted in the quote the typed word has open, or with backslashes (and $'...'
+# for a newline); none is run, split or matched as a pattern.
 log=$work/odd
 mkdir -p "$log/KR1_261207101010_00061_CRCT_MCU_52" "$log/KR1_\$(>ran)_00061_CRCT_MCU_52" \
   "$log/KR1_\`>ran\`_00062_CRCT_MCU_52" "$log/KR1_a b*?[c_00063_CRCT_MCU_52" \
@@ -66,9 +68,11 @@ check "krlog_ecc_record " "${events%% *} --help --scan --version ${events#* }"
 check "krlog_ecc_record $log " "$events"
 check 'krlog_ecc_record KR1_\$' 'KR1_\$\(\>ran\)_00061_CRCT_MCU_52'
 check 'krlog_ecc_record KR1_`' 'KR1_\`\>ran\`_00062_CRCT_MCU_52'
-check "krlog_ecc_record 'KR1_\`" 'KR1_\`\>ran\`_00062_CRCT_MCU_52'
+check "krlog_ecc_record 'KR1_\`" "'KR1_\`>ran\`_00062_CRCT_MCU_52'"
 check 'krlog_ecc_record KR1_a' 'KR1_a\ b\*\?\[c_00063_CRCT_MCU_52'
-check 'krlog_ecc_record "KR1_q'"'"'\"' 'KR1_q\'"'"'\"\\_00064_CRCT_MCU_52'
+check 'krlog_ecc_record "KR1_q'"'"'\"' '"KR1_q'"'"'\"\\_00064_CRCT_MCU_52"'
+check "krlog_ecc_record KR1_'a" "'a b*?[c_00063_CRCT_MCU_52'"
+check "krlog_analysis '\$" "'\$(>ran2)'"
 check 'krlog_ecc_record KR1_q\'"'"'\"\\' 'KR1_q\'"'"'\"\\_00064_CRCT_MCU_52'
 check 'krlog_ecc_record KR1_n' '$'"'"'KR1_nl\n_00065_CRCT_MCU_52'"'"
 check "krlog_ecc_record --scan $log/KR1_a" "$log/KR1_a\\ b\\*\\?\\[c_00063_CRCT_MCU_52"

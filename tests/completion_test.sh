@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The bash completion of the five programs offers, for a typed command line,
 # the words each program takes there: log numbers from the log summary,
-# unpacked correctable-error events, options, card and type numbers. Names
-# that the shell would read specially are offered as they are and run nothing;
-# a log summary that is no regular file, or a huge one, holds nothing up.
+# unpacked correctable-error events, options, card and type numbers. A name
+# holding $(...), backticks, blanks or glob characters is offered quoted and
+# runs nothing; a log summary that is no regular file, or a huge one, holds
+# nothing up.
 #   completion_test.sh COMPLETION_FILE
 set -uo pipefail
 completion=$1

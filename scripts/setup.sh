@@ -11,7 +11,7 @@ packages=(
   python3 python3-jsonschema python3-prometheus-client
   tar bzip2 xz-utils gzip util-linux coreutils time
   scdoc man-db lintian dpkg-dev file
-  debhelper debootstrap systemd bash-completion
+  debhelper debootstrap systemd bash-completion tmux
   clang libclang-rt-14-dev
 )
 

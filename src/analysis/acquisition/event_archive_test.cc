@@ -34,7 +34,8 @@ TEST(TarArgumentsTest, OptionWordArchiveAndMember) {
   EXPECT_EQ(tarArguments('j', ArchiveStreamMode::listing, "/d/a.tbz2", ""),
             (std::vector<std::string>{"jtf", "/d/a.tbz2", "--force-local"}));
   EXPECT_EQ(tarArguments('z', ArchiveStreamMode::member, "/d/a.tgz", "S/EIF.tbl"),
-            (std::vector<std::string>{"zxf", "/d/a.tgz", "--to-stdout", "S/EIF.tbl", "--force-local"}));
+            (std::vector<std::string>{"zxf", "/d/a.tgz", "--to-stdout", "--force-local", "--no-wildcards",
+                                      "--no-unquote", "--", "S/EIF.tbl"}));
 }
 
 TEST(OpenArchiveStreamTest, RefusesMissingArgumentsAndUnknownModes) {

@@ -1,6 +1,7 @@
 #include "analysis/platform/archive_stream.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +23,10 @@ constexpr SuffixLetter kSuffixLetters[] = {
 // An archive path with a colon is a local file, never a remote host's.
 constexpr const char* kForceLocal = "--force-local";
 
+// Before a member path: match it exactly (no patterns), take its backslashes
+// as they are, and read it as an operand even when it begins with "-".
+constexpr const char* kVerbatimMember[] = {"--no-wildcards", "--no-unquote", "--"};
+
 // An empty stream, as a child that cannot run the command gives.
 ArchiveStream emptyStream() { return startTar({}); }
 
@@ -39,11 +44,14 @@ std::vector<std::string> tarArguments(char letter, ArchiveStreamMode mode,
   std::string option(1, letter);
   option += mode == ArchiveStreamMode::listing ? "tf" : "xf";
   std::vector<std::string> arguments = {option, std::string(archivePath)};
-  if (mode == ArchiveStreamMode::member) {
-    arguments.emplace_back("--to-stdout");
-    arguments.emplace_back(memberPath);
+  if (mode == ArchiveStreamMode::listing) {
+    arguments.emplace_back(kForceLocal);
+    return arguments;
   }
+  arguments.emplace_back("--to-stdout");
   arguments.emplace_back(kForceLocal);
+  arguments.insert(arguments.end(), std::begin(kVerbatimMember), std::end(kVerbatimMember));
+  arguments.emplace_back(memberPath);
   return arguments;
 }
 

@@ -19,8 +19,11 @@ enum class ArchiveStreamMode { listing = 0, member = 1 };
 std::optional<char> decompressionLetter(std::string_view archivePath);
 
 // The arguments after "tar": the option word (letter and "tf" or "xf"), the
-// archive path, for a member "--to-stdout" and the member path, and last
-// "--force-local" so that a path holding a colon never names a remote host.
+// archive path, for a member "--to-stdout", then "--force-local" so that a
+// path holding a colon never names a remote host. A member path comes last,
+// after "--no-wildcards", "--no-unquote" and "--": `tar` looks for exactly its
+// bytes, whatever backslashes, "*", "?", "[" or leading "-" it holds, and
+// whatever TAR_OPTIONS turns on before them.
 std::vector<std::string> tarArguments(char letter, ArchiveStreamMode mode,
                                       std::string_view archivePath, std::string_view memberPath);
 

@@ -275,14 +275,15 @@ TEST_F(ViewerRun, ViewsWhatTheRecorderRecorded) {
 }
 
 // Values crafted to add columns to the recorder's row (a chip serial number
-// with commas, a card word with a comma and a newline) do not move the
-// viewer's columns: the row still shows MCU3 and its own counts.
+// with commas, a card word with commas) do not move the viewer's columns:
+// the row still shows MCU3 and its own counts. (A name with a newline is
+// refused by the recorder.)
 TEST_F(ViewerRun, CraftedValuesDoNotShiftTheRecordedColumns) {
   stage_.writeFile("/etc/group", "root:x:0:\nkradmin:x:4242:\n");
   const CardInfoFile crafted{.chipSerial = "C3X0004567,FAKE,99999,ZZ"};
   const EventFixture events[] = {
       recordedEvent("KR3", "00012", "261216080421", "MCU", "53", "MCU_AT1", mcuDump(), crafted),
-      recordedEvent("KR3,FAKE\nKR3", "00013", "261216090000", "MCU", "53", "MCU_AT1", mcuDump(), crafted),
+      recordedEvent("KR3,FAKE,KR3", "00013", "261216090000", "MCU", "53", "MCU_AT1", mcuDump(), crafted),
   };
   for (const EventFixture& event : events) {
     stage_.writeEventDirectory(kLogDirectory, event);

@@ -2,12 +2,13 @@
 # Builds the project and runs the whole test suite with CTest.
 #   scripts/test.sh             normal build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
-# The last lines say how many tests were skipped and why. End-to-end tests skip
-# where they cannot run (not root, no mount namespaces); with
-# KRLOG_FAIL_ON_E2E_SKIP=1 (as in CI) such a skip fails the run.
+#   scripts/test.sh --summary LOG   only the last lines, for CTest's log LOG
+# The last lines say how many tests were skipped and why, and which tests CTest
+# did not run. End-to-end tests skip where they cannot run (not root, no mount
+# namespaces); with KRLOG_FAIL_ON_E2E_SKIP=1 (as in CI) such a skip, or a test
+# not run, fails the run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/setup.sh"
 
 build="$here/build"
 flags=(-DKRLOG_WERROR=ON)
@@ -74,27 +75,40 @@ summarise_skips() {
     }' "$1"
 }
 
+# Prints the summary of CTest's log LOG after a blank line; with
+# KRLOG_FAIL_ON_E2E_SKIP=1, sets status to 1 (when it is 0) if an end-to-end
+# test skipped or a test did not run.
+report() {
+  summary=$(summarise_skips "$1")
+  counts=${summary##*$'\n'e2e }
+  e2e_skipped=${counts%% *}
+  not_run=${counts##* }
+  if [ "${KRLOG_FAIL_ON_E2E_SKIP:-0}" = 1 ] && [ "$e2e_skipped" -gt 0 ]; then
+    echo "test.sh: $e2e_skipped end-to-end tests skipped; they must run here (as root, with mount namespaces)" >&2
+    [ "$status" -ne 0 ] || status=1
+  fi
+  if [ "${KRLOG_FAIL_ON_E2E_SKIP:-0}" = 1 ] && [ "$not_run" -gt 0 ]; then
+    echo "test.sh: $not_run tests not run; they must run here" >&2
+    [ "$status" -ne 0 ] || status=1
+  fi
+  echo
+  echo "${summary%$'\n'e2e *}"
+}
+
+status=0
+if [ "${1:-}" = "--summary" ]; then
+  report "${2:?usage: scripts/test.sh --summary LOG}"
+  exit "$status"
+fi
+
+"$here/scripts/setup.sh"
 cmake -S "$here" -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=$?
 
 log="$build/Testing/Temporary/LastTest.log"
 [ -f "$log" ] || { echo "test.sh: no test log at $log" >&2; exit 1; }
-summary=$(summarise_skips "$log")
-counts=${summary##*$'\n'e2e }
-e2e_skipped=${counts%% *}
-not_run=${counts##* }
-if [ "${KRLOG_FAIL_ON_E2E_SKIP:-0}" = 1 ] && [ "$e2e_skipped" -gt 0 ]; then
-  echo "test.sh: $e2e_skipped end-to-end tests skipped; they must run here (as root, with mount namespaces)" >&2
-  [ "$status" -ne 0 ] || status=1
-fi
-if [ "${KRLOG_FAIL_ON_E2E_SKIP:-0}" = 1 ] && [ "$not_run" -gt 0 ]; then
-  echo "test.sh: $not_run tests not run; they must run here" >&2
-  [ "$status" -ne 0 ] || status=1
-fi
-echo
-echo "${summary%$'\n'e2e *}"
+report "$log"
 exit "$status"

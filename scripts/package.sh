@@ -31,7 +31,7 @@ list_files() {
       case $pattern in /*) pattern=${pattern#/} place=top ;; esac
       case $pattern in */) pattern=${pattern%/} kind=(-type d) ;; esac
       case $pattern in
-        '' | *'/'* | *'\'* | '!'* | *' ') # deeper paths, escapes, negations, trailing blanks
+        '' | *'/'* | *\\* | '!'* | *' ') # deeper paths, escapes, negations, trailing blanks
           echo "package: .gitignore: cannot read \"$line\" without git" >&2
           return 1
           ;;
@@ -42,6 +42,12 @@ list_files() {
         prune+=(-o '(' -name "$pattern" "${kind[@]}" ')')
       fi
     done <"$here/.gitignore"
+  fi
+  local nested
+  nested=$(cd "$here" && find . -mindepth 2 '(' "${prune[@]}" ')' -prune -o -name .gitignore -printf '%P\n' -quit)
+  if [ -n "$nested" ]; then
+    echo "package: $nested: only the top .gitignore is read without git" >&2
+    return 1
   fi
   (cd "$here" && find . -mindepth 1 '(' "${prune[@]}" ')' -prune -o ! -type d -printf '%P\0')
 }

@@ -2,7 +2,8 @@
 # The files that scripts/package.sh packages: in a plain copy without git,
 # every file less what the project's .gitignore leaves out; where git is
 # installed, the same tree made a git work tree gives the same list. A
-# .gitignore form that cannot be read without git stops the listing.
+# .gitignore form that cannot be read without git, or a .gitignore below the
+# top, stops the listing.
 #   package_files_test.sh SOURCE_DIR
 set -uo pipefail
 source=$1
@@ -78,6 +79,14 @@ for pattern in '!README.md' 'src/tool.cc' '/sub/build/' 'trailing ' 'back\slash'
     [ "$message" = "package: .gitignore: cannot read \"$pattern\" without git" ] || fail "message: $message"
   fi
 done
+
+cp "$source/.gitignore" "$tree/.gitignore"
+echo '*.log' >"$tree/src/.gitignore"
+if message=$("$tree/scripts/package.sh" --list-files 2>&1 >/dev/null); then
+  fail "a .gitignore below the top was not refused"
+else
+  [ "$message" = "package: src/.gitignore: only the top .gitignore is read without git" ] || fail "message: $message"
+fi
 
 [ $status -eq 0 ] && echo "package file list ok"
 exit $status

@@ -21,7 +21,7 @@ scenario() {
   cmake -S "$project" -B "$project/build" >/dev/null || { fail "$name: cmake"; return; }
   ctest --test-dir "$project/build" -j 4 >"$project/ctest.log" 2>&1
   log=$project/build/Testing/Temporary/LastTest.log
-  actual=$("$source/scripts/test.sh" --summary "$log" 2>/dev/null)
+  actual=$(KRLOG_FAIL_ON_E2E_SKIP=0 "$source/scripts/test.sh" --summary "$log" 2>/dev/null)
   result=$?
   [ "$result" = 0 ] || fail "$name: status $result outside CI"
   [ "$actual" = $'\n'"$expected" ] || { fail "$name: summary"; diff <(echo "$expected") <(echo "${actual#$'\n'}"); }

@@ -44,7 +44,7 @@ list_files() {
     done <"$here/.gitignore"
   fi
   local nested
-  nested=$(cd "$here" && find . -mindepth 2 '(' "${prune[@]}" ')' -prune -o -name .gitignore -printf '%P\n' -quit)
+  nested=$(cd "$here" && find . -mindepth 1 '(' "${prune[@]}" ')' -prune -o -path './*/.gitignore' -printf '%P\n' -quit)
   if [ -n "$nested" ]; then
     echo "package: $nested: only the top .gitignore is read without git" >&2
     return 1

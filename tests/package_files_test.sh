@@ -28,6 +28,7 @@ in  stage.txt
 in  notes.swp.txt
 in  link-build
 out build/CMakeCache.txt
+out build/_deps/lib/.gitignore
 out build-asan/tests/a.o
 out buildfoo/x
 out stage/opt/orv/tool

@@ -10,7 +10,7 @@ packages=(
   libsodium-dev libssl-dev nlohmann-json3-dev
   python3 python3-jsonschema python3-prometheus-client
   tar bzip2 xz-utils gzip util-linux coreutils time
-  scdoc man-db lintian dpkg-dev file
+  scdoc man-db lintian dpkg-dev build-essential file
   debhelper debootstrap systemd bash-completion tmux
   clang libclang-rt-14-dev
 )

@@ -31,6 +31,14 @@ add_test(NAME package_hardening COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_hard
 set_tests_properties(package_lintian package_maintainer_scripts package_hardening PROPERTIES
   FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77)
 
+# The project's files that the packages are built from, with git and
+# without; and the same packages built from a plain copy without git, as a
+# source tarball gives it (a second release build).
+add_test(NAME package_files COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_files_test.sh ${PROJECT_SOURCE_DIR})
+add_test(NAME package_build_without_git
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_without_git_test.sh ${PROJECT_SOURCE_DIR} ${krlog_package_dir})
+set_tests_properties(package_build_without_git PROPERTIES FIXTURES_REQUIRED krlog_package TIMEOUT 3000)
+
 # apt installs the packages into a minimal Debian 12 root (cached in the
 # build folder) where an operator's first session runs.
 add_test(NAME package_install

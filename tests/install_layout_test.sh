@@ -9,7 +9,9 @@ build=$2
 dest=$(mktemp -d "${TMPDIR:-/tmp}/krlog-install-XXXXXX")
 trap 'rm -rf "$dest"' EXIT
 
-DESTDIR=$dest "$cmake" --install "$build" >/dev/null
+# Under a loose umask too: the folders come out 0755, since the scan trusts
+# its threshold file only in a folder that no other user can write.
+(umask 002 && DESTDIR=$dest "$cmake" --install "$build" >/dev/null)
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -47,6 +49,9 @@ stray=$(cd "$dest" && find . -type f | grep -v -e '^\./opt/orv/kr3/' -e '^\./etc
   -e '^\./lib/systemd/system/krlog-ecc-scan\.\(path\|service\)$' \
   -e '^\./lib/systemd/system/krlog-ecc-metrics\.\(service\|timer\)$' || true)
 [ -z "$stray" ] || fail "files outside the installation roots: $stray"
+
+loose=$(cd "$dest" && find . -type d -perm /022 -printf '%P ')
+[ -z "$loose" ] || fail "folders writable by group or others: $loose"
 
 [ "$status" = 0 ] && echo "install layout ok"
 exit "$status"

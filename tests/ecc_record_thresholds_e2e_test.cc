@@ -56,6 +56,16 @@ class ThresholdRun : public RecorderRun {
   }
 
   RunResult scan() { return run(stage_, {kRecorderPath, "--scan"}, {.captureSyslog = true}); }
+  // A scan stopped by its threshold file: the message, and nothing recorded
+  // or sent.
+  void expectRefusedFile(const std::string& problem) {
+    const RunResult r = scan();
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_EQ(r.out, "") << r;
+    EXPECT_EQ(r.err, "Error: " + std::string(kThresholds) + problem + "\n") << r;
+    EXPECT_TRUE(r.syslog.empty()) << r;
+    EXPECT_FALSE(stage_.exists(kEccLog));
+  }
 
   // Every datagram must be one of the scan's warnings; gives their texts.
   static std::vector<std::string> warnings(const RunResult& r) {
@@ -183,12 +193,7 @@ TEST_F(ThresholdRun, RefusesAMalformedFileBeforeRecordingAnything) {
     } else {
       stage_.writeFile(kThresholds, c.content);
     }
-    const RunResult r = scan();
-    EXPECT_EQ(r.status, 1) << r;
-    EXPECT_EQ(r.out, "") << r;
-    EXPECT_EQ(r.err, "Error: " + std::string(kThresholds) + c.message + "\n") << r;
-    EXPECT_TRUE(r.syslog.empty()) << r;
-    EXPECT_FALSE(stage_.exists(kEccLog));
+    expectRefusedFile(c.message);
   }
 
   stage_.remove(kThresholds);
@@ -258,12 +263,7 @@ TEST_F(ThresholdRun, RefusesAFileAnotherUserCouldWrite) {
     stage_.writeFile(kThresholds, "MCU 2 1h\nVR off\n", c.fileMode);
     ASSERT_EQ(::chown(stage_.hostPath(kThresholds).c_str(), c.owner, 4242), 0);
     stage_.setMode(kThresholdFolder, c.folderMode);
-    const RunResult r = scan();
-    EXPECT_EQ(r.status, 1) << r;
-    EXPECT_EQ(r.out, "") << r;
-    EXPECT_EQ(r.err, "Error: " + std::string(kThresholds) + c.message + "\n") << r;
-    EXPECT_TRUE(r.syslog.empty()) << r;
-    EXPECT_FALSE(stage_.exists(kEccLog));
+    expectRefusedFile(c.message);
   }
 
   stage_.setMode(kThresholdFolder, 0755);

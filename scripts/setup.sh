@@ -11,7 +11,8 @@ packages=(
   python3 python3-jsonschema python3-prometheus-client
   tar bzip2 xz-utils gzip util-linux coreutils time
   scdoc man-db lintian dpkg-dev build-essential file
-  debhelper debootstrap systemd bash-completion tmux
+  debhelper debootstrap systemd systemd-container bash-completion tmux
+  prometheus
   clang libclang-rt-14-dev
 )
 
@@ -34,5 +35,12 @@ fi
 
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# The tests need the server's tools (promtool), not a server: while apt
+# installs, no package starts a service on this machine.
+if [ ! -e /usr/sbin/policy-rc.d ]; then
+  printf '#!/bin/sh\nexit 101\n' >/usr/sbin/policy-rc.d
+  chmod 0755 /usr/sbin/policy-rc.d
+  trap 'rm -f /usr/sbin/policy-rc.d' EXIT
+fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -65,7 +65,12 @@ class ViewerOutputs : public ::testing::Test {
   }
 
   // The samples of the metrics file as the real parser reads them.
+  // Every file read back is also one that the server's own linter accepts
+  // (names, types and help texts as the format's conventions want them).
   std::vector<std::string> parsedMetrics(const std::string& path = kMetricsFile) {
+    const RunResult lint = run(stage_, {"/usr/bin/promtool", "check", "metrics"}, {.input = stage_.readFile(path)});
+    EXPECT_EQ(lint.status, 0) << lint;
+    EXPECT_EQ(lint.out + lint.err, "") << lint;
     const RunResult r = run(stage_, {"/usr/bin/python3", "-c", kParseMetrics, path});
     EXPECT_EQ(r.status, 0) << r;
     std::vector<std::string> lines;
@@ -156,8 +161,8 @@ TEST_F(ViewerOutputs, EveryOptionOnTheSampleInstallation) {
   EXPECT_EQ(samples[1], "krlog_ecc_errors_total" + labels + " 1.0");
   EXPECT_EQ(samples[2], "family krlog_ecc_latest_error_timestamp_seconds gauge");
   EXPECT_EQ(samples[3], "krlog_ecc_latest_error_timestamp_seconds" + labels + " 1796605810.0");
-  EXPECT_EQ(samples[4], "family krlog_ecc_summary_run_timestamp_seconds gauge");
-  EXPECT_TRUE(samples[5].starts_with("krlog_ecc_summary_run_timestamp_seconds{} ")) << samples[5];
+  EXPECT_EQ(samples[4], "family krlog_ecc_run_timestamp_seconds gauge");
+  EXPECT_TRUE(samples[5].starts_with("krlog_ecc_run_timestamp_seconds{} ")) << samples[5];
   const double runTime = std::stod(samples[5].substr(samples[5].rfind(' ') + 1));
   EXPECT_NEAR(runTime, static_cast<double>(std::time(nullptr)), 120);
 }
@@ -236,7 +241,7 @@ TEST_F(ViewerOutputs, TheMetricsFileIsReplacedWholeAndNeverWrittenThrough) {
   EXPECT_EQ(r.status, 0) << r;
   const std::vector<std::string> samples = parsedMetrics();
   ASSERT_EQ(samples.size(), 4u) << ::testing::PrintToString(samples);
-  EXPECT_TRUE(samples[3].starts_with("krlog_ecc_summary_run_timestamp_seconds{} ")) << samples[3];
+  EXPECT_TRUE(samples[3].starts_with("krlog_ecc_run_timestamp_seconds{} ")) << samples[3];
 }
 
 TEST_F(ViewerOutputs, NonsensicalCombinationsAreRefused) {

@@ -138,7 +138,7 @@ void appendLabelValue(std::string& out, std::string_view value) {
 std::string formatMetrics(const FleetTally& fleet, std::int64_t runSeconds) {
   constexpr std::string_view kErrors = "krlog_ecc_errors_total";
   constexpr std::string_view kLatest = "krlog_ecc_latest_error_timestamp_seconds";
-  constexpr std::string_view kRun = "krlog_ecc_summary_run_timestamp_seconds";
+  constexpr std::string_view kRun = "krlog_ecc_run_timestamp_seconds";
   const std::vector<Series> series = collectSeries(fleet);
   std::string out;
   appendFamilyHead(out, kErrors, "counter",

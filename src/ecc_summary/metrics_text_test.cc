@@ -98,9 +98,9 @@ TEST_F(FormatMetrics, EveryLocationOfEveryCardThenTheRunsTime) {
             "block=\"CH1\",position=\"02\",address=\"0012AB\",syndrome=\"00F1\"} 1797408261\n"
             "krlog_ecc_latest_error_timestamp_seconds{card=\"3\",fault_type=\"LLC\",chip=\"C1\",unit=\"MCU3\","
             "block=\"CH1\",position=\"02\",address=\"0012AB\",syndrome=\"00F1\"} 1797292800\n"
-            "# HELP krlog_ecc_summary_run_timestamp_seconds Time at which krlog_ecc_summary wrote these metrics.\n"
-            "# TYPE krlog_ecc_summary_run_timestamp_seconds gauge\n"
-            "krlog_ecc_summary_run_timestamp_seconds 1797469321\n");
+            "# HELP krlog_ecc_run_timestamp_seconds Time at which krlog_ecc_summary wrote these metrics.\n"
+            "# TYPE krlog_ecc_run_timestamp_seconds gauge\n"
+            "krlog_ecc_run_timestamp_seconds 1797469321\n");
 }
 
 // Two locations whose units differ only in bytes that are not UTF-8 would
@@ -149,7 +149,7 @@ TEST_F(FormatMetrics, TheClientLibrarysParserReadsTheLabelsBack) {
       "('chip', 'C\\\\\"X\\n'), ('fault_type', 'CMN_DP'), ('position', '02'), "
       "('syndrome', '00F1'), ('unit', 'CMN\\xe9\\ufffd')]";
   EXPECT_EQ(out, "krlog_ecc_errors_total " + labels + " 1.0\n" + "krlog_ecc_latest_error_timestamp_seconds " + labels +
-                     " 1797408261.0\n" + "krlog_ecc_summary_run_timestamp_seconds [] 1797469321.0\n");
+                     " 1797408261.0\n" + "krlog_ecc_run_timestamp_seconds [] 1797469321.0\n");
 }
 
 }  // namespace

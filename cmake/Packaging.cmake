@@ -29,9 +29,11 @@ install(DIRECTORY DESTINATION "${KRLOG_VAR_ROOT}/kdm/log")
 # configuration file of the site's (dpkg keeps the site's edits).
 install(FILES packaging/ecc_thresholds.conf DESTINATION "${KRLOG_ETC_ROOT}/kdm")
 
-# The recorder's scan, started by a path unit when the log folder changes.
+# The recorder's scan, started by a path unit when the log folder changes and
+# by a timer as a safety net.
 set(KRLOG_SYSTEMD_UNIT_DIR "/lib/systemd/system" CACHE PATH "Where the scan's systemd units are installed")
 install(FILES packaging/systemd/krlog-ecc-scan.path packaging/systemd/krlog-ecc-scan.service
+              packaging/systemd/krlog-ecc-scan.timer
         DESTINATION "${KRLOG_SYSTEMD_UNIT_DIR}")
 # The viewer's metrics for the node exporter, refreshed by a timer that the
 # site enables.

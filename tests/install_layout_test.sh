@@ -38,7 +38,7 @@ if [ -f "$reader" ]; then
   tr ':' '\n' <<<"$runpath" | grep -qx '/opt/orv/kr3/lib' || fail "reader RUNPATH '$runpath' does not name /opt/orv/kr3/lib"
 fi
 
-for unit in krlog-ecc-scan.path krlog-ecc-scan.service krlog-ecc-metrics.service krlog-ecc-metrics.timer; do
+for unit in krlog-ecc-scan.path krlog-ecc-scan.service krlog-ecc-scan.timer krlog-ecc-metrics.service krlog-ecc-metrics.timer; do
   [ -f "$dest/lib/systemd/system/$unit" ] || fail "no systemd unit $unit"
 done
 
@@ -46,7 +46,7 @@ done
 # pages, the bash completion, the scan's units and the metrics units.
 stray=$(cd "$dest" && find . -type f | grep -v -e '^\./opt/orv/kr3/' -e '^\./etc/opt/orv/kr3/' -e '^\./var/opt/orv/kr3/' \
   -e '^\./usr/\(local/\)\?share/\(man/man8/krlog_[a-z_]*\.8\.gz\|bash-completion/completions/krlog_\(analysis\|seal\)\)$' \
-  -e '^\./lib/systemd/system/krlog-ecc-scan\.\(path\|service\)$' \
+  -e '^\./lib/systemd/system/krlog-ecc-scan\.\(path\|service\|timer\)$' \
   -e '^\./lib/systemd/system/krlog-ecc-metrics\.\(service\|timer\)$' || true)
 [ -z "$stray" ] || fail "files outside the installation roots: $stray"
 

@@ -87,6 +87,7 @@ TEST_F(PackageEndToEnd, LaysOutTheInstallation) {
       {"/usr/share/doc/krlog-seal/copyright", S_IFREG | 0644},
       {"/lib/systemd/system/krlog-ecc-scan.path", S_IFREG | 0644},
       {"/lib/systemd/system/krlog-ecc-scan.service", S_IFREG | 0644},
+      {"/lib/systemd/system/krlog-ecc-scan.timer", S_IFREG | 0644},
       {"/usr/share/bash-completion/completions/krlog_analysis", S_IFREG | 0644},
       {"/usr/share/bash-completion/completions/krlog_seal", S_IFREG | 0644},
   };

@@ -67,11 +67,13 @@ check "groupadd fails: the configuration fails" no yes configure 1 "groupadd --s
 check "abort-upgrade: nothing done" no no abort-upgrade 0 ""
 check "unknown action: refused" no no frobnicate 1 ""
 
-# On configuration the scan's path unit is enabled, and only that unit.
+# On configuration the scan's path unit and its safety-net timer are
+# enabled, and only those units.
 rm -f "$work/calls"
 PATH="$work/bin:/usr/bin:/bin" sh "$postinst" configure >/dev/null 2>&1
 enabled=$(grep -E '^deb-systemd-helper (--quiet )?enable ' "$work/calls" 2>/dev/null)
-[ "$enabled" = "deb-systemd-helper enable krlog-ecc-scan.path" ] || fail "units enabled: '$enabled'"
+[ "$enabled" = $'deb-systemd-helper enable krlog-ecc-scan.path\ndeb-systemd-helper enable krlog-ecc-scan.timer' ] ||
+  fail "units enabled: '$enabled'"
 
 [ "$status" = 0 ] && echo "maintainer scripts ok"
 exit "$status"

@@ -24,6 +24,13 @@ mirror=$(
 [ -n "$mirror" ] || { echo "package_root: no Debian mirror in the host's apt sources" >&2; exit 1; }
 
 mkdir -p "$cache"
+# One maker at a time; who waited finds the root made.
+exec 9>"$cache/pristine.lock"
+flock 9
+if [ -s "$tarball" ]; then
+  echo "$tarball"
+  exit 0
+fi
 work=$(mktemp -d "$cache/debootstrap-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 debootstrap --variant=minbase bookworm "$work/root" "$mirror" >"$work/debootstrap.log" 2>&1 || {

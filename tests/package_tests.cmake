@@ -46,6 +46,13 @@ add_test(NAME package_install
           ${PROJECT_BINARY_DIR}/package-root-cache ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
 set_tests_properties(package_install PROPERTIES FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77 TIMEOUT 1800)
 
+# The units at work: a minimal Debian 12 root (cached in the build folder)
+# booted with systemd in a container, the packages installed with apt.
+add_test(NAME package_units_booted
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_booted_test.sh ${krlog_package_dir}
+          ${PROJECT_BINARY_DIR}/package-root-cache ${PROJECT_SOURCE_DIR})
+set_tests_properties(package_units_booted PROPERTIES FIXTURES_REQUIRED krlog_package SKIP_RETURN_CODE 77 TIMEOUT 1800)
+
 # The scan's and the metrics' systemd units pass systemd-analyze verify.
 add_test(NAME package_systemd_units
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_units_test.sh ${krlog_package_dir})

@@ -3,9 +3,12 @@
 # systemd-analyze verify: inside a private mount namespace the package's /opt
 # is bound over /opt so that the service's program exists, and its manual
 # pages are where man looks for the units' documentation. The path unit
-# watches the log folder and starts the scan. The metrics timer starts its
-# service every five minutes, which writes the node exporter's text-file
-# collector folder and nothing else; the package's postinst enables neither.
+# watches the log folder and starts the scan, and a timer starts it again as
+# a safety net; neither can be stopped by a start or trigger limit. The
+# metrics timer starts its service every five minutes, which writes the node
+# exporter's text-file collector folder and nothing else, also before any
+# error was logged; the package's postinst enables neither. (How the units
+# behave when booted: package_booted_test.sh.)
 # Skipped (77) when not root.
 #   package_units_test.sh PACKAGE_DIR
 set -uo pipefail
@@ -27,6 +30,10 @@ grep -qx 'Unit=krlog-ecc-scan.service' "$units/krlog-ecc-scan.path" || fail "the
 grep -qx 'Type=oneshot' "$units/krlog-ecc-scan.service" || fail "the service is not a oneshot"
 grep -qx 'ExecStart=/opt/orv/kr3/kdm/bin/krlog_ecc_record --scan' "$units/krlog-ecc-scan.service" ||
   fail "the service does not run the scan"
+grep -qx 'StartLimitIntervalSec=0' "$units/krlog-ecc-scan.service" || fail "a start limit can stop the scan"
+grep -qx 'TriggerLimitIntervalSec=0' "$units/krlog-ecc-scan.path" || fail "a trigger limit can stop the watch"
+grep -qx 'Unit=krlog-ecc-scan.service' "$units/krlog-ecc-scan.timer" || fail "the safety net does not start the scan"
+grep -qx 'OnUnitInactiveSec=2min' "$units/krlog-ecc-scan.timer" || fail "the safety net does not scan every two minutes"
 
 collector=/var/lib/prometheus/node-exporter
 metrics=$units/krlog-ecc-metrics.service
@@ -36,12 +43,14 @@ grep -qx "ExecStart=/opt/orv/kr3/kdm/bin/krlog_ecc_summary --prometheus $collect
   "$metrics" || fail "the metrics service does not write the collector's file"
 grep -qx 'ProtectSystem=strict' "$metrics" && grep -qx "ReadWritePaths=$collector" "$metrics" ||
   fail "the metrics service may write elsewhere than the collector's folder"
+! grep -q '^Condition.*ECCLOG' "$metrics" || fail "the metrics service waits for the first error"
 ! grep -q 'krlog-ecc-metrics' "$root/DEBIAN/postinst" || fail "the postinst handles the metrics units"
 
 unshare -m --propagation private bash -c '
   mkdir -p /opt && mount --bind "$1/opt" /opt &&
   MANPATH="$1/usr/share/man" systemd-analyze verify "$1/lib/systemd/system/krlog-ecc-scan.path" \
-    "$1/lib/systemd/system/krlog-ecc-scan.service" "$1/lib/systemd/system/krlog-ecc-metrics.timer" \
+    "$1/lib/systemd/system/krlog-ecc-scan.service" "$1/lib/systemd/system/krlog-ecc-scan.timer" \
+    "$1/lib/systemd/system/krlog-ecc-metrics.timer" \
     "$1/lib/systemd/system/krlog-ecc-metrics.service"
 ' _ "$root" || fail "systemd-analyze verify"
 [ "$status" = 0 ] && echo "systemd units ok"

@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# The scan's and the metrics' units as an operator's host runs them: a
+# minimal Debian 12 root (tests/booted_root.sh) booted with systemd in a
+# container, the built packages installed there with apt, and events
+# written into the log folder as the management software writes them
+# (archive, summary line, unpacked folder). Through the running units it
+# checks that every event is recorded exactly once: one event, a burst of
+# 20, a folder that appears before its files, and a backlog left by failed
+# scans that the safety net records; that the ECC folders get their group
+# and modes and the threshold warning reaches the system log; that the
+# metrics timer writes its file before and after the first error and the
+# node exporter serves it; and the exposure of each shipped service.
+#
+# The container runs inside a private mount namespace with its own /run/systemd,
+# has only a loopback network, and is stopped at the end; its root is a
+# copy in a temporary folder. Only the two timers are made to fire every
+# few seconds (drop-ins) so that the test need not wait minutes.
+# Skipped (77) when not root.
+#   package_booted_test.sh PACKAGE_DIR CACHE_DIR SOURCE_DIR
+set -uo pipefail
+packages=$1
+cache=$2
+source=$3
+if [ "$(id -u)" -ne 0 ]; then
+  echo "booted units test not run: needs root (containers, mount namespaces)"
+  exit 77
+fi
+for tool in systemd-nspawn nsenter unshare promtool; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+
+if [ "${KRLOG_BOOTED_INSIDE:-}" != 1 ]; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  tarball=$("$here/booted_root.sh" "$cache") || exit 1
+  work=$(mktemp -d "${TMPDIR:-/var/tmp}/krlog-booted-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  KRLOG_BOOTED_INSIDE=1 KRLOG_BOOTED_WORK=$work KRLOG_BOOTED_TARBALL=$tarball \
+    unshare -m --propagation private "$0" "$@"
+  exit $?
+fi
+
+# ---- Inside the private mount namespace.
+work=$KRLOG_BOOTED_WORK
+root=$work/root
+log=/var/opt/orv/kr3/kdm/log
+collector=/var/lib/prometheus/node-exporter
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND every 0.1 s until it
+# succeeds; false (and a failure named WHAT) when SECONDS pass first.
+wait_for() {
+  local limit=$1 what=$2
+  shift 2
+  local deadline=$(($(now) + limit * 1000000))
+  until "$@" >/dev/null 2>&1; do
+    if [ "$(now)" -ge "$deadline" ]; then
+      fail "$what (not within $limit s)"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+mkdir -p "$root"
+tar -C "$root" -xf "$KRLOG_BOOTED_TARBALL" || exit 1
+mkdir -p "$root/tmp/debs"
+cp "$packages"/krlog_*.deb "$packages"/krlog-seal_*.deb "$root/tmp/debs/" || exit 1
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# apt installs both packages, as on an operator's host; the cached root's
+# package lists may have aged, so a failed install updates them once.
+mount -t proc proc "$root/proc" || exit 1
+install_packages() {
+  chroot "$root" /bin/bash -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/debs/*.deb'
+}
+if ! install_packages >"$work/apt.log" 2>&1; then
+  chroot "$root" apt-get update -qq >/dev/null 2>&1
+  install_packages >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit 1; }
+fi
+umount "$root/proc"
+
+# The operator enables the metrics; the node exporter listens on loopback.
+# The metrics timer fires every few seconds for the test; so does the scan's
+# safety net, but only from the part of the test that needs it.
+ln -sf /lib/systemd/system/krlog-ecc-metrics.timer "$root/etc/systemd/system/timers.target.wants/"
+echo 'ARGS="--web.listen-address=127.0.0.1:9100"' >"$root/etc/default/prometheus-node-exporter"
+every_few_seconds() {  # TIMER
+  mkdir -p "$root/etc/systemd/system/$1.d"
+  printf '[Timer]\nOnCalendar=\nOnBootSec=2s\nOnUnitInactiveSec=3s\nAccuracySec=100ms\n' \
+    >"$root/etc/systemd/system/$1.d/test.conf"
+}
+every_few_seconds krlog-ecc-metrics.timer
+
+# The events: the sample correctable error of card KR1 (MCU2), under new
+# names; the archives are the sample's own.
+"$source/samples/make_sample_logs.sh" "$work/samples" >/dev/null || exit 1
+sample=KR1_261207101010_00061_CRCT_MCU_52
+mkdir "$work/event" && tar -xjf "$work/samples/$sample.tbz2" -C "$work/event" || exit 1
+name_of() { printf 'KR1_2612071%05d_%05d_CRCT_MCU_52' "$1" "$1"; }  # NUMBER
+# write_event NUMBER [hidden]: archive, summary line, unpacked folder (under
+# a hidden name renamed into place when asked).
+write_event() {
+  local name
+  name=$(name_of "$1")
+  cp "$work/samples/$sample.tbz2" "$root$log/$name.tbz2"
+  printf '261207-1%05d %05d 1 CORRECTABLE_ERR(52) ST=0000 %s\n' "$1" "$1" "$log" >>"$root$log/log_summary"
+  if [ "${2:-}" = hidden ]; then
+    cp -a "$work/event/$sample" "$root$log/.$name.part" && mv "$root$log/.$name.part" "$root$log/$name"
+  else
+    cp -a "$work/event/$sample" "$root$log/$name"
+  fi
+}
+csv=$root$log/ECCLOG/KR3-A100_K3A1000123_MCU_AT1.csv
+rows() { [ -f "$csv" ] && grep -c ',KR1,' "$csv" || echo 0; }
+has_rows() { [ "$(rows)" -ge "$1" ]; }
+recorded() { [ -e "$root$log/ECCLOG_SCAN/recorded/$(name_of "$1")" ]; }
+all_recorded() {
+  local n
+  for n in "$@"; do recorded "$n" || return 1; done
+}
+
+# ---- Boot.
+mkdir -p /run/systemd && mount -t tmpfs tmpfs /run/systemd || exit 1
+systemd-nspawn -q -D "$root" -b --register=no --keep-unit --console=pipe --private-network \
+  >"$work/console.log" 2>&1 </dev/null &
+nspawn=$!
+leader=
+stop_container() {
+  [ -n "$nspawn" ] || return 0
+  if [ -n "$leader" ]; then nsenter -t "$leader" -a systemctl poweroff >/dev/null 2>&1; fi
+  local deadline=$(($(now) + 30000000))
+  while kill -0 "$nspawn" 2>/dev/null && [ "$(now)" -lt "$deadline" ]; do sleep 0.1; done
+  kill -KILL "$nspawn" 2>/dev/null
+  wait "$nspawn" 2>/dev/null
+  nspawn=
+}
+trap 'stop_container' EXIT
+container_leader() {
+  leader=$(ps -o pid= --ppid "$nspawn" | tr -d ' ' | head -1)
+  [ -n "$leader" ]
+}
+inside() { nsenter -t "$leader" -a "$@"; }
+scan_idle() { [ "$(inside systemctl is-active krlog-ecc-scan.service)" != activating ]; }
+booted() { case $(inside systemctl is-system-running 2>/dev/null) in running | degraded) ;; *) false ;; esac; }
+wait_for 30 "the container starts" container_leader || { cat "$work/console.log"; exit 1; }
+wait_for 60 "the container boots" booted || { cat "$work/console.log"; exit 1; }
+[ "$(inside systemctl is-system-running)" = running ] || fail "the system is $(inside systemctl is-system-running): $(inside systemctl --failed --no-legend)"
+
+# ---- Exposure of every shipped service, from the container's own manager.
+for service in krlog-ecc-scan.service krlog-ecc-metrics.service; do
+  exposure=$(inside systemd-analyze security --no-pager "$service" | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
+  echo "exposure of $service: ${exposure:-?}"
+  awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.0) }' || fail "$service is exposed at ${exposure:-?}"
+done
+for unit in krlog-ecc-scan.path krlog-ecc-scan.timer krlog-ecc-metrics.timer prometheus-node-exporter.service; do
+  [ "$(inside systemctl is-active "$unit")" = active ] || fail "$unit is not active"
+done
+
+# ---- Metrics before any error: the run's time alone, served by the exporter.
+prom=$root$collector/krlog_ecc.prom
+scrape() { nsenter -t "$leader" -n python3 -c 'import sys, urllib.request
+sys.stdout.write(urllib.request.urlopen("http://127.0.0.1:9100/metrics", timeout=5).read().decode())'; }
+serves() {  # PATTERN: the exporter's page has a line matching PATTERN and no scrape error
+  local page
+  page=$(scrape) || return 1
+  grep -qx 'node_textfile_scrape_error 0' <<<"$page" && grep -q "$1" <<<"$page"
+}
+heartbeat_only() { [ -s "$prom" ] && grep -q '^krlog_ecc_run_timestamp_seconds ' "$prom"; }
+wait_for 30 "the metrics timer writes the file before any error" heartbeat_only
+! grep -q '^krlog_ecc_errors_total' "$prom" 2>/dev/null || fail "errors in the metrics before any event"
+promtool check metrics <"$prom" || fail "promtool rejects the metrics file before any error"
+wait_for 30 "the node exporter serves the heartbeat" serves '^krlog_ecc_run_timestamp_seconds '
+
+# ---- One event, recorded within seconds, into folders of the right group
+# and modes.
+write_event 1
+wait_for 10 "one event is recorded" recorded 1
+[ "$(inside stat -c '%a %U %G' "$log/ECCLOG" "$log/ECCLOG_BAK")" = $'775 root kradmin\n775 root kradmin' ] ||
+  fail "ECC folders: $(inside stat -c '%n %a %U %G' "$log/ECCLOG" "$log/ECCLOG_BAK")"
+[ "$(inside stat -c '%a' "${csv#"$root"}")" = 664 ] || fail "the CSV log's mode is $(inside stat -c '%a' "${csv#"$root"}")"
+
+# ---- A burst: 20 events 0.1 s apart, each renamed into place.
+burst=()
+for n in $(seq 2 21); do
+  write_event "$n" hidden
+  burst+=("$n")
+  sleep 0.1
+done
+wait_for 60 "the burst is recorded" all_recorded "${burst[@]}"
+wait_for 30 "the scan ends" scan_idle
+[ "$(rows)" = 21 ] || fail "21 events gave $(rows) rows"
+# Each event once: every log number of the burst in exactly one row.
+duplicates=$(cut -d, -f3 "$csv" | sort | uniq -d)
+[ -z "$duplicates" ] || fail "rows recorded twice: $duplicates"
+[ "$(inside systemctl is-active krlog-ecc-scan.path)" = active ] || fail "the path unit stopped watching"
+failed=$(inside systemctl --failed --no-legend --plain)
+[ -z "$failed" ] || fail "failed units after the burst: $failed"
+# The tenth error at the location within the hour crossed the threshold.
+warnings=$(inside journalctl -q -t krlog_ecc_record -p warning --no-pager -o cat)
+[ "$(grep -c '^ECC threshold crossed: KR1 MCU2 location ' <<<"$warnings")" = 1 ] ||
+  fail "threshold warnings: $warnings"
+
+# ---- A folder that appears before its files: recorded once they are there,
+# with no further event.
+late=$(name_of 30)
+cp "$work/samples/$sample.tbz2" "$root$log/$late.tbz2"
+wait_for 30 "the scan of the archive ends" scan_idle
+mkdir "$root$log/$late"
+# The scan says that it waits for the folder (or, failing on it, that it did
+# not record it); then come the files, and nothing that the watch on the log
+# folder would see.
+scan_said() { inside journalctl -q -u krlog-ecc-scan.service --no-pager -o cat | grep -qxF "$1"; }
+looked_at_late() { scan_said "waiting: $late" || scan_said "Error: event not recorded($late)"; }
+wait_for 15 "a scan looks at the empty folder" looked_at_late
+cp "$work/event/$sample"/* "$root$log/$late/"
+wait_for 30 "the folder that filled in late is recorded" recorded 30
+wait_for 30 "the scan ends" scan_idle
+
+# ---- Failed scans leave a backlog that the safety net records: a threshold
+# file that others may write stops every scan until it is mended.
+every_few_seconds krlog-ecc-scan.timer
+inside systemctl daemon-reload
+inside chmod 0666 /etc/opt/orv/kr3/kdm/ecc_thresholds.conf
+# Each event's scan fails; once the file is mended, nothing in the log
+# folder changes, so only the safety net can record them.
+invocation() { inside systemctl show -P InvocationID krlog-ecc-scan.service; }
+failed_since() {  # INVOCATION: a scan started since then has failed, and none runs
+  [ "$(invocation)" != "$1" ] && scan_idle && [ "$(inside systemctl is-failed krlog-ecc-scan.service)" = failed ]
+}
+for n in 31 32; do
+  before=$(invocation)
+  write_event "$n"
+  wait_for 30 "the scan fails on the refused threshold file" failed_since "$before"
+done
+recorded 31 || recorded 32 && fail "an event was recorded under a refused threshold file"
+inside chmod 0644 /etc/opt/orv/kr3/kdm/ecc_thresholds.conf
+wait_for 60 "the safety net records the backlog" all_recorded 31 32
+wait_for 30 "no unit is left failed" bash -c "[ -z \"\$(nsenter -t $leader -a systemctl --failed --no-legend --plain)\" ]"
+[ "$(rows)" = 24 ] || fail "24 events gave $(rows) rows"
+[ "$(inside systemctl is-active krlog-ecc-scan.path)" = active ] || fail "the path unit stopped watching"
+
+# ---- Metrics after the errors, served by the exporter.
+counted() { grep -q '^krlog_ecc_errors_total{card="1",fault_type="MCU",.*} 24$' "$prom"; }
+wait_for 30 "the metrics count the errors" counted
+promtool check metrics <"$prom" || fail "promtool rejects the metrics file"
+wait_for 30 "the node exporter serves the errors" serves '^krlog_ecc_errors_total{.*card="1".*} 24$'
+
+[ -n "${KRLOG_BOOTED_DEBUG:-}" ] && inside journalctl -b --no-pager -o short-monotonic -u krlog-ecc-scan.service -u krlog-ecc-scan.path -u krlog-ecc-scan.timer | tail -${KRLOG_BOOTED_DEBUG}
+stop_container
+[ "$status" = 0 ] && echo "booted units ok"
+exit "$status"

@@ -170,7 +170,7 @@ serves() {  # PATTERN: the exporter's page has a line matching PATTERN and no sc
 heartbeat_only() { [ -s "$prom" ] && grep -q '^krlog_ecc_run_timestamp_seconds ' "$prom"; }
 wait_for 30 "the metrics timer writes the file before any error" heartbeat_only
 ! grep -q '^krlog_ecc_errors_total' "$prom" 2>/dev/null || fail "errors in the metrics before any event"
-promtool check metrics <"$prom" || fail "promtool rejects the metrics file before any error"
+[ -f "$prom" ] && promtool check metrics <"$prom" || fail "promtool rejects the metrics file before any error"
 wait_for 30 "the node exporter serves the heartbeat" serves '^krlog_ecc_run_timestamp_seconds '
 
 # ---- One event, recorded within seconds, into folders of the right group
@@ -244,7 +244,7 @@ wait_for 30 "no unit is left failed" bash -c "[ -z \"\$(nsenter -t $leader -a sy
 # ---- Metrics after the errors, served by the exporter.
 counted() { grep -q '^krlog_ecc_errors_total{card="1",fault_type="MCU",.*} 24$' "$prom"; }
 wait_for 30 "the metrics count the errors" counted
-promtool check metrics <"$prom" || fail "promtool rejects the metrics file"
+[ -f "$prom" ] && promtool check metrics <"$prom" || fail "promtool rejects the metrics file"
 wait_for 30 "the node exporter serves the errors" serves '^krlog_ecc_errors_total{.*card="1".*} 24$'
 
 [ -n "${KRLOG_BOOTED_DEBUG:-}" ] && inside journalctl -b --no-pager -o short-monotonic -u krlog-ecc-scan.service -u krlog-ecc-scan.path -u krlog-ecc-scan.timer | tail -${KRLOG_BOOTED_DEBUG}

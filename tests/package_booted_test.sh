@@ -5,8 +5,9 @@
 # written into the log folder as the management software writes them
 # (archive, summary line, unpacked folder). Through the running units it
 # checks that every event is recorded exactly once: one event, a burst of
-# 20, a folder that appears before its files, and a backlog left by failed
-# scans that the safety net records; that the ECC folders get their group
+# 20, events that arrive while a scan is held up, a folder that appears
+# before its files, and a backlog left by failed scans that the safety net
+# records; that the ECC folders get their group
 # and modes and the threshold warning reaches the system log; that the
 # metrics timer writes its file before and after the first error and the
 # node exporter serves it; and the exposure of each shipped service.
@@ -143,6 +144,7 @@ container_leader() {
 }
 inside() { nsenter -t "$leader" -a "$@"; }
 scan_idle() { [ "$(inside systemctl is-active krlog-ecc-scan.service)" != activating ]; }
+invocation() { inside systemctl show -P InvocationID krlog-ecc-scan.service; }
 booted() { case $(inside systemctl is-system-running 2>/dev/null) in running | degraded) ;; *) false ;; esac; }
 wait_for 30 "the container starts" container_leader || { cat "$work/console.log"; exit 1; }
 wait_for 60 "the container boots" booted || { cat "$work/console.log"; exit 1; }
@@ -202,6 +204,25 @@ warnings=$(inside journalctl -q -t krlog_ecc_record -p warning --no-pager -o cat
 [ "$(grep -c '^ECC threshold crossed: KR1 MCU2 location ' <<<"$warnings")" = 1 ] ||
   fail "threshold warnings: $warnings"
 
+# ---- Events that arrive while a scan runs: the scan is held up (another
+# process holds the CSV log's lock, which the scan waits for), three events
+# arrive meanwhile, then the lock is let go. The running scan records them.
+exec {held}<"$csv"
+flock -s "$held"
+write_event 40
+appending() {  # the running scan has the CSV log open (and waits for its lock)
+  local pid
+  pid=$(inside systemctl show -P MainPID krlog-ecc-scan.service)
+  [ "${pid:-0}" != 0 ] && inside find "/proc/$pid/fd" -lname "${csv#"$root"}" | grep -q .
+}
+wait_for 10 "a scan waits to append the row of event 40" appending
+for n in 41 42 43; do write_event "$n"; done
+exec {held}<&-
+wait_for 30 "the events that arrived during a scan are recorded" all_recorded 40 41 42 43
+wait_for 30 "the scan ends" scan_idle
+failed=$(inside systemctl --failed --no-legend --plain)
+[ -z "$failed" ] || fail "failed units after the held-up scan: $failed"
+
 # ---- A folder that appears before its files: recorded once they are there,
 # with no further event.
 late=$(name_of 30)
@@ -225,7 +246,6 @@ inside systemctl daemon-reload
 inside chmod 0666 /etc/opt/orv/kr3/kdm/ecc_thresholds.conf
 # Each event's scan fails; once the file is mended, nothing in the log
 # folder changes, so only the safety net can record them.
-invocation() { inside systemctl show -P InvocationID krlog-ecc-scan.service; }
 failed_since() {  # INVOCATION: a scan started since then has failed, and none runs
   [ "$(invocation)" != "$1" ] && scan_idle && [ "$(inside systemctl is-failed krlog-ecc-scan.service)" = failed ]
 }
@@ -238,14 +258,14 @@ recorded 31 || recorded 32 && fail "an event was recorded under a refused thresh
 inside chmod 0644 /etc/opt/orv/kr3/kdm/ecc_thresholds.conf
 wait_for 60 "the safety net records the backlog" all_recorded 31 32
 wait_for 30 "no unit is left failed" bash -c "[ -z \"\$(nsenter -t $leader -a systemctl --failed --no-legend --plain)\" ]"
-[ "$(rows)" = 24 ] || fail "24 events gave $(rows) rows"
+[ "$(rows)" = 28 ] || fail "28 events gave $(rows) rows"
 [ "$(inside systemctl is-active krlog-ecc-scan.path)" = active ] || fail "the path unit stopped watching"
 
 # ---- Metrics after the errors, served by the exporter.
-counted() { grep -q '^krlog_ecc_errors_total{card="1",fault_type="MCU",.*} 24$' "$prom"; }
+counted() { grep -q '^krlog_ecc_errors_total{card="1",fault_type="MCU",.*} 28$' "$prom"; }
 wait_for 30 "the metrics count the errors" counted
 [ -f "$prom" ] && promtool check metrics <"$prom" || fail "promtool rejects the metrics file"
-wait_for 30 "the node exporter serves the errors" serves '^krlog_ecc_errors_total{.*card="1".*} 24$'
+wait_for 30 "the node exporter serves the errors" serves '^krlog_ecc_errors_total{.*card="1".*} 28$'
 
 [ -n "${KRLOG_BOOTED_DEBUG:-}" ] && inside journalctl -b --no-pager -o short-monotonic -u krlog-ecc-scan.service -u krlog-ecc-scan.path -u krlog-ecc-scan.timer | tail -${KRLOG_BOOTED_DEBUG}
 stop_container

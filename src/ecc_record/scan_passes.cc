@@ -127,15 +127,10 @@ class ScanPasses {
     std::optional<Arrival> before;
     if (!lastLook && folder.valid()) {
       before = eventArrival(folder.get(), std::chrono::system_clock::now());
-      if (before->arriving) {
-        pass.sawArrival = true;
-        keepWaiting(folder.get(), *before, pass);
-        return Status::success();
-      }
       // A file found missing is looked for again once its folder changed.
-      if (const auto missing = missingAsOf_.find(name);
-          missing != missingAsOf_.end() && missing->second == before->settlesAt) {
-        keepWaiting(folder.get(), *before, pass);
+      const auto missing = missingAsOf_.find(name);
+      if (before->arriving || (missing != missingAsOf_.end() && missing->second == before->settlesAt)) {
+        keepWaiting(folder.get(), pass);
         return Status::success();
       }
     }
@@ -146,20 +141,22 @@ class ScanPasses {
     }
     if (before && attempt.fileMissing && !attempt.recorded) {
       missingAsOf_[name] = before->settlesAt;
-      watch_.watchEventFolder(folder.get());
-      // Looked at once the watch is on: a file put in since the attempt
-      // shows here, and the scan looks again when it has settled.
-      keepWaiting(folder.get(), eventArrival(folder.get(), std::chrono::system_clock::now()), pass);
+      keepWaiting(folder.get(), pass);
       return Status::success();
     }
     finish(name, attempt);
     return Status::success();
   }
 
-  void keepWaiting(int folder, const Arrival& arrival, PassResult& pass) {
+  // Watches the folder of an event that waits, then looks at it: a change
+  // made before the watch was on shows here, and the scan looks again when
+  // the folder has settled.
+  void keepWaiting(int folder, PassResult& pass) {
     watch_.watchEventFolder(folder);
     ++pass.waiting;
+    const Arrival arrival = eventArrival(folder, std::chrono::system_clock::now());
     if (!arrival.arriving) return;
+    pass.sawArrival = true;
     const Clock::time_point settles = steadyTimeOf(arrival.settlesAt);
     pass.firstSettles = pass.firstSettles ? std::min(*pass.firstSettles, settles) : settles;
   }

@@ -3,7 +3,10 @@
 // happens to the scans in between.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,8 +16,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/unique_fd.h"
 #include "tests/ecc_record_run.h"
 #include "tests/testbench/build_tree.h"
 #include "tests/testbench/process.h"
@@ -22,6 +27,8 @@
 
 namespace krlog::testbench {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr const char* kScanFolder = "/var/opt/orv/kr3/kdm/log/ECCLOG_SCAN";
 constexpr const char* kJournal = "/var/opt/orv/kr3/kdm/log/ECCLOG_SCAN/journal";
@@ -37,6 +44,9 @@ EventFixture numberedMcuEvent(int n) {
   event.name.stamp = "2612160" + std::string(number);
   return event;
 }
+
+// Longer than an event folder takes to settle after its last change.
+constexpr std::chrono::milliseconds kSettled{1100};
 
 std::string mcuRowOf(const EventFixture& event) {
   return event.name.stamp + ",KR0," + event.name.logNumber + ",CHIP0001," + kMcuRow;
@@ -134,6 +144,143 @@ TEST_F(ScanRun, GoesOnPastAnEventItCannotRecord) {
   EXPECT_EQ(r.out, "recorded: " + broken.name.stem() + "\n") << r;
   EXPECT_EQ(rowCounts(csv(kMcuCsv)),
             (std::map<std::string, int>{{mcuRowOf(numberedMcuEvent(1)), 1}, {mcuRowOf(good), 1}}));
+}
+
+// Tells when an entry of a staged folder, or the folder itself, is next
+// opened: a scan running meanwhile has had a look at it.
+class OpenedWatch {
+ public:
+  explicit OpenedWatch(const std::filesystem::path& folder) : inotify_(::inotify_init1(IN_CLOEXEC)) {
+    EXPECT_GE(::inotify_add_watch(inotify_.get(), folder.c_str(), IN_OPEN), 0) << folder;
+  }
+
+  // Whether `name` ("" for the folder) was opened within `limit`.
+  bool waitFor(const std::string& name, std::chrono::seconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    alignas(inotify_event) char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{inotify_.get(), POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      const ssize_t got = ::read(inotify_.get(), buffer, sizeof buffer);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if ((event->len == 0 ? std::string() : std::string(event->name)) == name) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return false;
+  }
+
+ private:
+  UniqueFd inotify_;
+};
+
+// An event whose folder is there before its files (the host's software
+// unpacks the archive in place) is recorded by the scan that found it
+// incomplete, with no word of the attempts before: the scan waits for the
+// files, whether it found one missing or found them still being written. A
+// dump still being written is never read as it stands.
+TEST_F(ScanRun, WaitsForTheFilesOfAFolderThatFillsInLate) {
+  const EventFixture whole = numberedMcuEvent(1);
+  ASSERT_EQ(whole.members.size(), 3u);  // INFO.txt, MCU_AT1.tbl, MCU_AT1.dat
+  const Member& info = whole.members[0];
+  const Member& table = whole.members[1];
+  const Member& data = whole.members[2];
+  const struct {
+    const char* name;
+    std::vector<Member> before;  // in the folder when the scan starts
+    bool settledBefore;          // older than a second: the scan tries it at once
+    std::string lookedAt;        // opened when the scan has looked ("" the folder)
+  } cases[] = {
+      {"empty folder", {}, true, ""},
+      {"INFO.txt alone", {info}, true, "INFO.txt"},
+      {"dump data missing", {info, table}, true, "MCU_AT1.tbl"},
+      {"dump data half written",
+       {info, table, {data.name, data.content.substr(0, data.content.size() / 2)}},
+       false,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage_.remove(kEccLog);
+    stage_.remove(kScanFolder);
+    stage_.remove(std::string(kLogDirectory) + "/" + whole.name.stem());
+    EventFixture partial = whole;
+    partial.members = c.before;
+    const std::string folder = stage_.writeEventDirectory(kLogDirectory, partial);
+    if (c.settledBefore) std::this_thread::sleep_for(kSettled);
+
+    const OpenedWatch opened(stage_.hostPath(folder));
+    std::thread unpacker([&] {
+      if (opened.waitFor(c.lookedAt, std::chrono::seconds(30))) std::this_thread::sleep_for(200ms);
+      stage_.writeEventDirectory(kLogDirectory, whole);
+    });
+    const RunResult r = scan();
+    unpacker.join();
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.err, "") << r;
+    EXPECT_EQ(r.out, "recorded: " + whole.name.stem() + "\n") << r;
+    EXPECT_EQ(csv(kMcuCsv), kHeader + mcuRowOf(whole));
+  }
+}
+
+// Events that arrive while a scan runs are recorded by that scan. Here the
+// scan is held up at the lock of its CSV log, which a reader holds; another
+// event is unpacked in place (tar) meanwhile, then the reader lets go.
+TEST_F(ScanRun, RecordsEventsThatArriveWhileItRuns) {
+  const EventFixture first = numberedMcuEvent(1);
+  stage_.writeEventDirectory(kLogDirectory, first);
+  RunResult r = scan();
+  ASSERT_EQ(r.status, 0) << r;
+
+  const EventFixture second = numberedMcuEvent(2);
+  const EventFixture third = numberedMcuEvent(3);
+  stage_.writeEventDirectory(kLogDirectory, second);
+  const std::string archive = stage_.writeEventArchive("/var/opt/orv/incoming", third, ".tar");
+  std::this_thread::sleep_for(kSettled);  // the scan goes straight on to the CSV log's lock
+  const std::string csvPath = std::string(kEccLog) + "/" + kMcuCsv;
+  // The holder keeps a shared lock until it is killed; the event is unpacked
+  // once the scan has the CSV log open, waiting for its lock.
+  const std::string script =
+      "bash -c 'exec 9<" + csvPath + " && flock -s 9 && exec sleep 60' & holder=$!\n" +
+      "deadline=$((SECONDS + 20))\n"
+      "while flock -n -x " + csvPath + " true; do [ $SECONDS -lt $deadline ] || exit 99; sleep 0.05; done\n" +
+      kRecorderPath + " --scan & scan=$!\n" + "until ls -l /proc/$scan/fd 2>/dev/null | grep -q " + kMcuCsv +
+      "; do [ $SECONDS -lt $deadline ] || exit 98; sleep 0.02; done\n" + "tar -xf " + archive + " -C " +
+      kLogDirectory + "\n" + "sleep 0.3; kill $holder; wait $holder; wait $scan\n";
+  r = run(stage_, {"/bin/bash", "-c", script}, {.captureSyslog = true, .timeout = std::chrono::seconds(60)});
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.err, "") << r;
+  EXPECT_EQ(r.out, "recorded: " + second.name.stem() + "\nrecorded: " + third.name.stem() + "\n") << r;
+  EXPECT_EQ(csv(kMcuCsv), kHeader + mcuRowOf(first) + mcuRowOf(second) + mcuRowOf(third));
+}
+
+// Folders that never get their files fail as they always have, once the
+// scan has waited for them, each message once; the event that could be
+// recorded is.
+TEST_F(ScanRun, FailsOnceForFilesThatNeverCome) {
+  EventFixture empty = numberedMcuEvent(1);
+  empty.members.clear();
+  EventFixture infoAlone = numberedMcuEvent(2);
+  infoAlone.members.clear();
+  infoAlone.addInfo();
+  const EventFixture good = numberedMcuEvent(3);
+  const std::string emptyFolder = stage_.writeEventDirectory(kLogDirectory, empty);
+  const std::string infoFolder = stage_.writeEventDirectory(kLogDirectory, infoAlone);
+  stage_.writeEventDirectory(kLogDirectory, good);
+
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult r = scan();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 1) << r;
+  EXPECT_EQ(r.out, "recorded: " + good.name.stem() + "\n") << r;
+  EXPECT_EQ(r.err, "Error: cannot open file(" + emptyFolder + "/INFO.txt)\n" + "Error: event not recorded(" +
+                       empty.name.stem() + ")\n" + "Error: cannot open file(" + infoFolder + "/MCU_AT1.tbl)\n" +
+                       "Error: event not recorded(" + infoAlone.name.stem() + ")\n" + "Error: 2 events not recorded\n")
+      << r;
+  EXPECT_GE(waited, std::chrono::seconds(10));
+  EXPECT_LT(waited, std::chrono::seconds(30));
+  EXPECT_EQ(csv(kMcuCsv), kHeader + mcuRowOf(good));
 }
 
 // A journal left by a killed scan is settled from the CSV file's own bytes
@@ -387,11 +534,15 @@ TEST_F(ScanRun, KilledAtRandomPointsRecordsEachEventOnce) {
   constexpr int kEventsPerRound = 3;
   // How long a scan of one round's events takes here, in a log folder of its
   // own, the shortest of three (the first run may find cold caches); the
-  // kills then fall anywhere inside such a run.
+  // kills then fall anywhere inside such a run. The events are timed once
+  // they have settled: fresh ones are waited for. In the rounds, a scan
+  // records the events that have settled since the last one and is killed
+  // while it records them or while it waits for the newer ones.
   const std::string timing = "/var/opt/orv/timing";
   auto span = std::chrono::milliseconds::max();
   for (int attempt = 0; attempt < 3; ++attempt) {
     for (int n = 1; n <= kEventsPerRound; ++n) stage_.writeEventDirectory(timing, numberedMcuEvent(n));
+    std::this_thread::sleep_for(kSettled);
     const auto start = std::chrono::steady_clock::now();
     const RunResult timed = run(stage_, {kRecorderPath, "--scan", timing});
     span = std::min(span, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));

@@ -95,11 +95,14 @@ Status parseCardIds(std::string_view content, CardIds& ids) {
   return parser.finish(ids);
 }
 
-Status readCardIds(int folder, const std::string& name, const std::string& path, CardIds& ids) {
+Status readCardIds(int folder, const std::string& name, const std::string& path, CardIds& ids, bool* missing) {
   UniqueFd file;
-  switch (openRegularInput(folder, name, file)) {
+  const InputOpen opened = openRegularInput(folder, name, file);
+  if (missing != nullptr) *missing = opened == InputOpen::missing;
+  switch (opened) {
     case InputOpen::opened:
       break;
+    case InputOpen::missing:
     case InputOpen::cannotOpen:
       return Status::error(formatText("Error: cannot open file(%s)\n", path.c_str()));
     case InputOpen::notARegularFile:

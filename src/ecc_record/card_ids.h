@@ -33,6 +33,8 @@ class CardIdsParser {
 
 // Reads the regular file `name` of the folder and parses it; fails when it
 // cannot be opened or is no regular file. path names it in messages.
-Status readCardIds(int folder, const std::string& name, const std::string& path, CardIds& ids);
+// `missing`, when given, tells whether it failed because the folder has no
+// such entry.
+Status readCardIds(int folder, const std::string& name, const std::string& path, CardIds& ids, bool* missing = nullptr);
 
 }  // namespace krlog::ecc_record

@@ -110,20 +110,23 @@ TEST(CardIds, OnlyARegularFileIsRead) {
     int at;
     std::string name;
     const char* error;  // the message's start before the path; empty: read
+    bool missing;       // failed because the folder has no such entry
   } cases[] = {
-      {folder.fd(), "INFO.txt", ""},
-      {folder.fd(), "folder", "Error: cannot read file("},
-      {folder.fd(), "fifo", "Error: cannot read file("},
-      {AT_FDCWD, "/dev/zero", "Error: cannot read file("},
-      {folder.fd(), "link", "Error: cannot open file("},
-      {folder.fd(), "absent", "Error: cannot open file("},
-      {-1, "INFO.txt", "Error: cannot open file("},
+      {folder.fd(), "INFO.txt", "", false},
+      {folder.fd(), "folder", "Error: cannot read file(", false},
+      {folder.fd(), "fifo", "Error: cannot read file(", false},
+      {AT_FDCWD, "/dev/zero", "Error: cannot read file(", false},
+      {folder.fd(), "link", "Error: cannot open file(", false},
+      {folder.fd(), "absent", "Error: cannot open file(", true},
+      {-1, "INFO.txt", "Error: cannot open file(", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CardIds ids;
     const std::string shown = "shown/" + c.name;
-    const Status status = readCardIds(c.at, c.name, shown, ids);
+    bool missing = !c.missing;
+    const Status status = readCardIds(c.at, c.name, shown, ids, &missing);
+    EXPECT_EQ(missing, c.missing);
     if (*c.error == '\0') {
       ASSERT_FALSE(status.failed());
       EXPECT_EQ(ids.boardName, "B");

@@ -13,9 +13,9 @@
 #include "ecc_record/ecc_thresholds.h"
 #include "ecc_record/event_name.h"
 #include "ecc_record/no_follow.h"
-#include "ecc_record/recorder_run.h"
 #include "ecc_record/recorder_state.h"
 #include "ecc_record/scan_account.h"
+#include "ecc_record/scan_passes.h"
 #include "ecc_record/system_log.h"
 #include "ecc_record/text_format.h"
 #include "ecc_record/threshold_watch.h"
@@ -31,30 +31,6 @@ constexpr std::string_view kScanOption = "--scan";
 bool looksLikeEvent(std::string_view name) {
   const EventName event = splitEventName(name);
   return event.eventKind == "CRCT" && findUnitDecoder(event.unitCode) != nullptr;
-}
-
-// Records one event; tells whether its row is now in its CSV file (recorded
-// by this run or found there after the run failed part way).
-Status recordOne(const std::string& logDirectory, const std::string& name, const ScanAccount& account,
-                 const RowSettled& rowSettled, MessageList& messages, bool& recorded) {
-  RecorderState state;
-  state.csvLockDeadline = account.csvLockDeadline();
-  state.beforeAppend = [&](std::string_view csvName, std::uint64_t size, std::string_view text) {
-    return account.noteAppend(name, csvName, size, text);
-  };
-  const std::string_view arguments[] = {logDirectory, name};
-  const Status run = runRecorder(arguments, state, messages);
-  if (run.failed()) messages.push_back(run.message());
-  std::string marked;
-  if (Status settled = account.settle(state.eccLogFolder.get(), marked, rowSettled); settled.failed()) {
-    return settled;
-  }
-  recorded = marked == name;
-  if (!run.failed() && !recorded) {
-    messages.push_back({Channel::standardError, formatText("Error: row not found after recording(%s)\n",
-                                                           oneLineText(name).c_str())});
-  }
-  return Status::success();
 }
 
 }  // namespace
@@ -110,16 +86,8 @@ Status runScan(std::span<const std::string_view> arguments, MessageList& message
   if (!marked.empty()) messages.push_back({Channel::standardOutput, "recorded: " + marked + "\n"});
 
   std::size_t failures = 0;
-  for (const std::string& name : findEventFolders(logFolder.get())) {
-    if (account.recorded(name)) continue;
-    bool recorded = false;
-    if (Status s = recordOne(logDirectory, name, account, countError, messages, recorded); s.failed()) return s;
-    if (recorded) {
-      messages.push_back({Channel::standardOutput, "recorded: " + name + "\n"});
-    } else {
-      messages.push_back({Channel::standardError, "Error: event not recorded(" + oneLineText(name) + ")\n"});
-      ++failures;
-    }
+  if (Status s = recordInPasses(logDirectory, logFolder.get(), account, countError, messages, failures); s.failed()) {
+    return s;
   }
   if (failures > 0) return Status::error(formatText("Error: %zu events not recorded\n", failures));
   return Status::success();

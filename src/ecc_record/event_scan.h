@@ -18,9 +18,10 @@ std::vector<std::string> findEventFolders(int logFolder);
 
 // krlog_ecc_record --scan [LOGDIR]: records every unpacked correctable-error
 // event in the log folder that the scan has not recorded yet, one recorder
-// run each, under the scan's lock and account (ScanAccount). A "recorded:
-// NAME" line goes to standard output for each event recorded now. An event
-// that cannot be recorded gets the recorder's message and "Error: event not
+// run each, under the scan's lock and account (ScanAccount), in passes that
+// wait for events still arriving (scan_passes.h). A "recorded: NAME" line
+// goes to standard output for each event recorded now. An event that cannot
+// be recorded gets the recorder's message and "Error: event not
 // recorded(NAME)", the scan goes on, and ends failed.
 Status runScan(std::span<const std::string_view> arguments, MessageList& messages);
 

@@ -9,7 +9,7 @@ namespace krlog::ecc_record {
 
 InputOpen openRegularInput(int folder, const std::string& name, UniqueFd& file) {
   file = UniqueFd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  if (!file.valid()) return InputOpen::cannotOpen;
+  if (!file.valid()) return errno == ENOENT ? InputOpen::missing : InputOpen::cannotOpen;
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return InputOpen::cannotOpen;
   if (!S_ISREG(info.st_mode)) return InputOpen::notARegularFile;

@@ -6,8 +6,9 @@
 
 namespace krlog::ecc_record {
 
-// How opening an input below a folder went.
-enum class InputOpen { opened, cannotOpen, notARegularFile };
+// How opening an input below a folder went: `missing` when the folder has
+// no entry of that name (an event may still be being unpacked).
+enum class InputOpen { opened, missing, cannotOpen, notARegularFile };
 
 // Opens the entry `name` of the folder for reading, never through a symbolic
 // link (a link cannot be opened) and without waiting on a FIFO or a device;

@@ -58,7 +58,10 @@ Status recordUnitEvent(const UnitDecoder& unit, RecorderState& state, EccRecord&
 
   RecorderDump dump;
   const std::string dumpPath = eventPath(state, dumpName);
-  if (Status s = loadDump(state.eventFolder.get(), dumpName, dumpPath, dump, messages); s.failed()) return s;
+  if (Status s = loadDump(state.eventFolder.get(), dumpName, dumpPath, dump, messages, &state.eventFileMissing);
+      s.failed()) {
+    return s;
+  }
   const RegisterReader rd(dump, messages);
   if (Status s = unit.decode(rd, state.errorCode, record); s.failed()) return s;
   return appendEccRecord(state.eccLogFolder.get(), csvName, state.csvPath, record, state.beforeAppend,
@@ -74,7 +77,9 @@ Status runRecorder(std::span<const std::string_view> arguments, RecorderState& s
   // INFO.txt is read before the event name is taken apart, so that a missing
   // file is reported for any name.
   CardIds ids;
-  if (Status s = readCardIds(state.eventFolder.get(), "INFO.txt", eventPath(state, "INFO.txt"), ids); s.failed()) {
+  if (Status s =
+          readCardIds(state.eventFolder.get(), "INFO.txt", eventPath(state, "INFO.txt"), ids, &state.eventFileMissing);
+      s.failed()) {
     return s;
   }
 

@@ -65,6 +65,10 @@ struct RecorderState {
   // Until when the run waits for the lock of its CSV file; a scan gives all
   // its events one deadline.
   LockDeadline csvLockDeadline = lockDeadlineAfter(kCsvLockWait);
+
+  // Set when the run failed because its event's folder has no entry for a
+  // file it needs (INFO.txt, the dump): the event may still be unpacked.
+  bool eventFileMissing = false;
 };
 
 // Card identity read from the event's INFO.txt.

@@ -133,7 +133,7 @@ RecorderDump parseDump(const ByteReader& table, std::string_view data, std::stri
 }
 
 Status loadDump(int folder, const std::string& baseName, const std::string& basePath, RecorderDump& dump,
-                MessageList& messages) {
+                MessageList& messages, bool* missing) {
   const std::string tablePath = basePath + ".tbl";
   const std::string dataPath = basePath + ".dat";
   // Both are opened before either is tested: a missing table is reported
@@ -142,6 +142,9 @@ Status loadDump(int folder, const std::string& baseName, const std::string& base
   UniqueFd data;
   const InputOpen tableOpen = openRegularInput(folder, baseName + ".tbl", tableFile);
   const InputOpen dataOpen = openRegularInput(folder, baseName + ".dat", data);
+  if (missing != nullptr) {
+    *missing = tableOpen == InputOpen::opened ? dataOpen == InputOpen::missing : tableOpen == InputOpen::missing;
+  }
   if (tableOpen != InputOpen::opened) return cannotOpen(tablePath);
   if (dataOpen != InputOpen::opened) return cannotOpen(dataPath);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> table(::fdopen(tableFile.get(), "rb"), &std::fclose);

@@ -69,8 +69,10 @@ RecorderDump parseDump(const ByteReader& table, std::string_view data, std::stri
 
 // Loads "<baseName>.tbl" and "<baseName>.dat" of the folder, regular files
 // only. Fails when either cannot be opened; basePath names them in messages.
+// `missing`, when given, tells whether the file the failure names is not in
+// the folder at all.
 Status loadDump(int folder, const std::string& baseName, const std::string& basePath, RecorderDump& dump,
-                MessageList& messages);
+                MessageList& messages, bool* missing = nullptr);
 
 // The register at address; a register the dump lacks is noted on standard
 // error and reads as all ones.

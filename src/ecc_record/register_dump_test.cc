@@ -192,5 +192,49 @@ TEST(RegisterDump, OnlyRegularFilesAreLoaded) {
   }
 }
 
+// A file that is not in the folder at all is told apart from one that
+// cannot be opened, for the one the message names: the scan waits for the
+// former, as the event may still be being unpacked.
+TEST(RegisterDump, ToldWhenTheNamedFileIsMissing) {
+  using Kind = fixture::ScratchFolder::Kind;
+  const struct {
+    const char* name;
+    std::optional<Kind> table;  // none: a regular file
+    std::optional<Kind> data;
+    bool tableAbsent;
+    bool dataAbsent;
+    const char* failing;
+    bool missing;
+  } cases[] = {
+      {"table absent", {}, {}, true, false, "MCU_AT1.tbl", true},
+      {"data absent", {}, {}, false, true, "MCU_AT1.dat", true},
+      {"both absent", {}, {}, true, true, "MCU_AT1.tbl", true},
+      {"table a link, data absent", Kind::linkToAFile, {}, false, true, "MCU_AT1.tbl", false},
+      {"table absent, data a folder", {}, Kind::folder, true, false, "MCU_AT1.tbl", true},
+      {"table present, data a link", {}, Kind::linkToAFile, false, false, "MCU_AT1.dat", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::ScratchFolder folder;
+    for (const auto& [name, kind, absent, bytes] :
+         {std::tuple{"MCU_AT1.tbl", c.table, c.tableAbsent, table(1, {{0x1000, 8}})},
+          std::tuple{"MCU_AT1.dat", c.data, c.dataAbsent, le64(0x1111)}}) {
+      if (absent) continue;
+      if (kind) {
+        folder.put(name, *kind);
+      } else {
+        folder.write(name, bytes);
+      }
+    }
+    RecorderDump dump;
+    MessageList messages;
+    bool missing = !c.missing;
+    const Status status = loadDump(folder.fd(), "MCU_AT1", "E/MCU_AT1", dump, messages, &missing);
+    ASSERT_TRUE(status.failed());
+    EXPECT_EQ(status.message().text, std::string("Error: cannot open file(E/") + c.failing + ")\n");
+    EXPECT_EQ(missing, c.missing);
+  }
+}
+
 }  // namespace
 }  // namespace krlog::ecc_record

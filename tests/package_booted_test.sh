@@ -229,11 +229,18 @@ late=$(name_of 30)
 cp "$work/samples/$sample.tbz2" "$root$log/$late.tbz2"
 wait_for 30 "the scan of the archive ends" scan_idle
 mkdir "$root$log/$late"
-# The scan says that it waits for the folder (or, failing on it, that it did
-# not record it); then come the files, and nothing that the watch on the log
-# folder would see.
+# Once a scan has looked at the empty folder (it watches it, waiting for its
+# files; or it failed on it) the files come, and nothing that the watch on
+# the log folder would see.
 scan_said() { inside journalctl -q -u krlog-ecc-scan.service --no-pager -o cat | grep -qxF "$1"; }
-looked_at_late() { scan_said "waiting: $late" || scan_said "Error: event not recorded($late)"; }
+scan_watches() {  # FOLDER: the running scan has an inotify watch on it
+  local pid inode
+  pid=$(inside systemctl show -P MainPID krlog-ecc-scan.service)
+  [ "${pid:-0}" != 0 ] || return 1
+  inode=$(printf '%x' "$(stat -c %i "$root$1")")
+  inside sh -c "cat /proc/$pid/fdinfo/*" 2>/dev/null | grep -q "^inotify wd:[0-9]* ino:$inode "
+}
+looked_at_late() { scan_watches "$log/$late" || scan_said "Error: event not recorded($late)"; }
 wait_for 15 "a scan looks at the empty folder" looked_at_late
 cp "$work/event/$sample"/* "$root$log/$late/"
 wait_for 30 "the folder that filled in late is recorded" recorded 30

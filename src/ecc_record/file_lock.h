@@ -12,7 +12,7 @@ using LockDeadline = std::chrono::steady_clock::time_point;
 // longer.
 inline constexpr std::chrono::seconds kCsvLockWait{10};
 // How long a scan waits for the scan that holds the scan's lock.
-inline constexpr std::chrono::seconds kScanLockWait{60};
+inline constexpr std::chrono::seconds kScanLockWait{120};
 
 inline LockDeadline lockDeadlineAfter(std::chrono::steady_clock::duration wait) {
   return std::chrono::steady_clock::now() + wait;

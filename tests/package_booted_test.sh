@@ -139,14 +139,19 @@ stop_container() {
 }
 trap 'stop_container' EXIT
 container_leader() {
-  leader=$(ps -o pid= --ppid "$nspawn" | tr -d ' ' | head -1)
+  leader=$(cat "/proc/$nspawn/task/$nspawn/children" 2>/dev/null)
+  leader=${leader%% *}
   [ -n "$leader" ]
 }
 inside() { nsenter -t "$leader" -a "$@"; }
 scan_idle() { [ "$(inside systemctl is-active krlog-ecc-scan.service)" != activating ]; }
 invocation() { inside systemctl show -P InvocationID krlog-ecc-scan.service; }
-booted() { case $(inside systemctl is-system-running 2>/dev/null) in running | degraded) ;; *) false ;; esac; }
-wait_for 30 "the container starts" container_leader || { cat "$work/console.log"; exit 1; }
+# The first child of systemd-nspawn may be its helper for a moment: the
+# leader is looked up until the manager in it answers.
+booted() {
+  container_leader || return 1
+  case $(inside systemctl is-system-running 2>/dev/null) in running | degraded) ;; *) false ;; esac
+}
 wait_for 60 "the container boots" booted || { cat "$work/console.log"; exit 1; }
 [ "$(inside systemctl is-system-running)" = running ] || fail "the system is $(inside systemctl is-system-running): $(inside systemctl --failed --no-legend)"
 

@@ -47,7 +47,7 @@ grep -qx 'ProtectSystem=strict' "$metrics" && grep -qx "ReadWritePaths=$collecto
 ! grep -q 'krlog-ecc-metrics' "$root/DEBIAN/postinst" || fail "the postinst handles the metrics units"
 
 unshare -m --propagation private bash -c '
-  mkdir -p /opt && mount --bind "$1/opt" /opt &&
+  mkdir -p /opt /run/systemd && mount --bind "$1/opt" /opt && mount -t tmpfs tmpfs /run/systemd &&
   MANPATH="$1/usr/share/man" systemd-analyze verify "$1/lib/systemd/system/krlog-ecc-scan.path" \
     "$1/lib/systemd/system/krlog-ecc-scan.service" "$1/lib/systemd/system/krlog-ecc-scan.timer" \
     "$1/lib/systemd/system/krlog-ecc-metrics.timer" \

@@ -279,7 +279,10 @@ wait_for 30 "the metrics count the errors" counted
 [ -f "$prom" ] && promtool check metrics <"$prom" || fail "promtool rejects the metrics file"
 wait_for 30 "the node exporter serves the errors" serves '^krlog_ecc_errors_total{.*card="1".*} 28$'
 
-[ -n "${KRLOG_BOOTED_DEBUG:-}" ] && inside journalctl -b --no-pager -o short-monotonic -u krlog-ecc-scan.service -u krlog-ecc-scan.path -u krlog-ecc-scan.timer | tail -${KRLOG_BOOTED_DEBUG}
+if [ "$status" != 0 ]; then
+  echo "--- the units' journal in the container, last lines:"
+  inside journalctl -b --no-pager -o short-monotonic -u 'krlog-*' | tail -60
+fi
 stop_container
 [ "$status" = 0 ] && echo "booted units ok"
 exit "$status"

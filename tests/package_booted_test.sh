@@ -130,7 +130,7 @@ nspawn=$!
 leader=
 stop_container() {
   [ -n "$nspawn" ] || return 0
-  if [ -n "$leader" ]; then nsenter -t "$leader" -a systemctl poweroff >/dev/null 2>&1; fi
+  if [ -n "$leader" ]; then inside systemctl poweroff >/dev/null 2>&1; fi
   local deadline=$(($(now) + 30000000))
   while kill -0 "$nspawn" 2>/dev/null && [ "$(now)" -lt "$deadline" ]; do sleep 0.1; done
   kill -KILL "$nspawn" 2>/dev/null
@@ -143,7 +143,10 @@ container_leader() {
   leader=${leader%% *}
   [ -n "$leader" ]
 }
-inside() { nsenter -t "$leader" -a "$@"; }
+# A command in the container: its namespaces, and its root and working
+# folder (entering its mount namespace alone gives that namespace's first
+# root, which is not the container's when this runs in a chroot).
+inside() { nsenter -t "$leader" -a -r -w "$@"; }
 scan_idle() { [ "$(inside systemctl is-active krlog-ecc-scan.service)" != activating ]; }
 invocation() { inside systemctl show -P InvocationID krlog-ecc-scan.service; }
 # The first child of systemd-nspawn may be its helper for a moment: the
@@ -269,7 +272,8 @@ done
 recorded 31 || recorded 32 && fail "an event was recorded under a refused threshold file"
 inside chmod 0644 /etc/opt/orv/kr3/kdm/ecc_thresholds.conf
 wait_for 60 "the safety net records the backlog" all_recorded 31 32
-wait_for 30 "no unit is left failed" bash -c "[ -z \"\$(nsenter -t $leader -a systemctl --failed --no-legend --plain)\" ]"
+no_failed_unit() { [ -z "$(inside systemctl --failed --no-legend --plain)" ]; }
+wait_for 30 "no unit is left failed" no_failed_unit
 [ "$(rows)" = 28 ] || fail "28 events gave $(rows) rows"
 [ "$(inside systemctl is-active krlog-ecc-scan.path)" = active ] || fail "the path unit stopped watching"
 
@@ -281,7 +285,8 @@ wait_for 30 "the node exporter serves the errors" serves '^krlog_ecc_errors_tota
 
 if [ "$status" != 0 ]; then
   echo "--- the units' journal in the container, last lines:"
-  inside journalctl -b --no-pager -o short-monotonic -u 'krlog-*' | tail -60
+  inside journalctl -b --no-pager -o short-monotonic -u krlog-ecc-scan.path -u krlog-ecc-scan.service \
+    -u krlog-ecc-scan.timer -u krlog-ecc-metrics.timer -u krlog-ecc-metrics.service | tail -60
 fi
 stop_container
 [ "$status" = 0 ] && echo "booted units ok"

@@ -219,9 +219,11 @@ exec {held}<"$csv"
 flock -s "$held"
 write_event 40
 appending() {  # the running scan has the CSV log open (and waits for its lock)
-  local pid
+  local pid inode
   pid=$(inside systemctl show -P MainPID krlog-ecc-scan.service)
-  [ "${pid:-0}" != 0 ] && inside find "/proc/$pid/fd" -lname "${csv#"$root"}" | grep -q .
+  [ "${pid:-0}" != 0 ] || return 1
+  inode=$(stat -c %i "$csv")
+  inside sh -c "stat -L -c %i /proc/$pid/fd/*" 2>/dev/null | grep -qx "$inode"
 }
 wait_for 10 "a scan waits to append the row of event 40" appending
 for n in 41 42 43; do write_event "$n"; done

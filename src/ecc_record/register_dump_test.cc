@@ -149,6 +149,23 @@ TEST(RegisterDump, ADataFileThatShrinksAfterLoadingLacksItsLostRegisters) {
   EXPECT_EQ(messages[0].text, "Error: get_data() Invalid address(0x00001008).\n");
 }
 
+// Puts the MCU_AT1 dump (one register, 0x1000 = 0x1111) in the folder: each
+// file a regular one, a special kind of entry, or absent.
+void placeDumpFiles(fixture::ScratchFolder& folder, std::optional<fixture::ScratchFolder::Kind> tableKind,
+                    std::optional<fixture::ScratchFolder::Kind> dataKind, bool tableAbsent = false,
+                    bool dataAbsent = false) {
+  for (const auto& [name, kind, absent, bytes] :
+       {std::tuple{"MCU_AT1.tbl", tableKind, tableAbsent, table(1, {{0x1000, 8}})},
+        std::tuple{"MCU_AT1.dat", dataKind, dataAbsent, le64(0x1111)}}) {
+    if (absent) continue;
+    if (kind) {
+      folder.put(name, *kind);
+    } else {
+      folder.write(name, bytes);
+    }
+  }
+}
+
 // Only regular files are read: a folder, FIFO or link in the place of either
 // file cannot be opened, and nothing waits on a FIFO. (Devices: end to end.)
 TEST(RegisterDump, OnlyRegularFilesAreLoaded) {
@@ -171,14 +188,7 @@ TEST(RegisterDump, OnlyRegularFilesAreLoaded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fixture::ScratchFolder folder;
-    for (const auto& [name, kind, bytes] : {std::tuple{"MCU_AT1.tbl", c.table, table(1, {{0x1000, 8}})},
-                                            std::tuple{"MCU_AT1.dat", c.data, le64(0x1111)}}) {
-      if (kind) {
-        folder.put(name, *kind);
-      } else {
-        folder.write(name, bytes);
-      }
-    }
+    placeDumpFiles(folder, c.table, c.data);
     RecorderDump dump;
     MessageList messages;
     const Status status = loadDump(folder.fd(), "MCU_AT1", "E/MCU_AT1", dump, messages);
@@ -216,16 +226,7 @@ TEST(RegisterDump, ToldWhenTheNamedFileIsMissing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fixture::ScratchFolder folder;
-    for (const auto& [name, kind, absent, bytes] :
-         {std::tuple{"MCU_AT1.tbl", c.table, c.tableAbsent, table(1, {{0x1000, 8}})},
-          std::tuple{"MCU_AT1.dat", c.data, c.dataAbsent, le64(0x1111)}}) {
-      if (absent) continue;
-      if (kind) {
-        folder.put(name, *kind);
-      } else {
-        folder.write(name, bytes);
-      }
-    }
+    placeDumpFiles(folder, c.table, c.data, c.tableAbsent, c.dataAbsent);
     RecorderDump dump;
     MessageList messages;
     bool missing = !c.missing;

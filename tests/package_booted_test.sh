@@ -12,9 +12,10 @@
 # metrics timer writes its file before and after the first error and the
 # node exporter serves it; and the exposure of each shipped service.
 #
-# The container runs inside a private mount namespace with its own /run/systemd,
-# has only a loopback network, and is stopped at the end; its root is a
-# copy in a temporary folder. Only the two timers are made to fire every
+# The container runs inside private mount and PID namespaces with their own
+# /run/systemd, has only a loopback network, and is stopped at the end (and
+# dies with the test, however that ends); its root is a copy on a tmpfs of
+# the private mount namespace. Only the two timers are made to fire every
 # few seconds (drop-ins) so that the test need not wait minutes.
 # Skipped (77) when not root.
 #   package_booted_test.sh PACKAGE_DIR CACHE_DIR SOURCE_DIR
@@ -30,18 +31,20 @@ for tool in systemd-nspawn nsenter unshare promtool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
+# The test goes on as the first process of a PID namespace of its own, in a
+# private mount namespace: when it ends, however it ends (killed as well),
+# the kernel ends every process under it, the container included, and its
+# files, on a tmpfs of that mount namespace, go with it.
 if [ "${KRLOG_BOOTED_INSIDE:-}" != 1 ]; then
   here=$(cd "$(dirname "$0")" && pwd)
   tarball=$("$here/booted_root.sh" "$cache") || exit 1
-  work=$(mktemp -d "${TMPDIR:-/var/tmp}/krlog-booted-XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-  KRLOG_BOOTED_INSIDE=1 KRLOG_BOOTED_WORK=$work KRLOG_BOOTED_TARBALL=$tarball \
-    unshare -m --propagation private "$0" "$@"
-  exit $?
+  KRLOG_BOOTED_INSIDE=1 KRLOG_BOOTED_TARBALL=$tarball \
+    exec unshare -m --pid --fork --kill-child --mount-proc --propagation private "$0" "$@"
 fi
 
-# ---- Inside the private mount namespace.
-work=$KRLOG_BOOTED_WORK
+# ---- Inside the private mount and PID namespaces.
+work=$(cd "$cache" && pwd)/booted-run
+mkdir -p "$work" && mount -t tmpfs -o mode=0755 tmpfs "$work" || exit 1
 root=$work/root
 log=/var/opt/orv/kr3/kdm/log
 collector=/var/lib/prometheus/node-exporter
@@ -128,20 +131,27 @@ systemd-nspawn -q -D "$root" -b --register=no --keep-unit --console=pipe --priva
   >"$work/console.log" 2>&1 </dev/null &
 nspawn=$!
 leader=
+# Powers the container off; one that has not stopped within 30 s is killed,
+# its manager first (which ends its PID namespace), then systemd-nspawn.
 stop_container() {
   [ -n "$nspawn" ] || return 0
+  container_leader
   if [ -n "$leader" ]; then inside systemctl poweroff >/dev/null 2>&1; fi
   local deadline=$(($(now) + 30000000))
   while kill -0 "$nspawn" 2>/dev/null && [ "$(now)" -lt "$deadline" ]; do sleep 0.1; done
-  kill -KILL "$nspawn" 2>/dev/null
+  if kill -0 "$nspawn" 2>/dev/null; then
+    [ -n "$leader" ] && kill -KILL "$leader" 2>/dev/null
+    kill -KILL "$nspawn" 2>/dev/null
+  fi
   wait "$nspawn" 2>/dev/null
   nspawn=
 }
 trap 'stop_container' EXIT
 container_leader() {
-  leader=$(cat "/proc/$nspawn/task/$nspawn/children" 2>/dev/null)
-  leader=${leader%% *}
-  [ -n "$leader" ]
+  local found
+  found=$(cat "/proc/$nspawn/task/$nspawn/children" 2>/dev/null)
+  found=${found%% *}
+  [ -n "$found" ] && leader=$found
 }
 # A command in the container: its namespaces, and its root and working
 # folder (entering its mount namespace alone gives that namespace's first

@@ -1,13 +1,12 @@
 #include "ecc_record/event_arrival.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+
+#include "ecc_record/no_follow.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -22,13 +21,8 @@ bool isDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::s
 // The newest change time among the folder's entries, no later than `newest`
 // when none is newer.
 WallTime newestEntryChange(int folder, WallTime newest) {
-  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return newest;
-  const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listed), ::closedir);
-  if (!entries) {
-    ::close(listed);
-    return newest;
-  }
+  const FolderListing entries = listFolder(folder);
+  if (!entries) return newest;
   std::size_t seen = 0;
   while (const dirent* entry = ::readdir(entries.get())) {
     if (isDotEntry(entry->d_name)) continue;

@@ -1,13 +1,10 @@
 #include "ecc_record/event_scan.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
-#include <memory>
 
 #include "ecc_record/capacity.h"
 #include "ecc_record/ecc_thresholds.h"
@@ -41,13 +38,8 @@ bool isScanRequest(std::span<const std::string_view> arguments) {
 
 std::vector<std::string> findEventFolders(int logFolder) {
   std::vector<std::string> names;
-  const int listed = ::openat(logFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return names;
-  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::fdopendir(listed), ::closedir);
-  if (!folder) {
-    ::close(listed);
-    return names;
-  }
+  const FolderListing folder = listFolder(logFolder);
+  if (!folder) return names;
   while (const dirent* entry = ::readdir(folder.get())) {
     if (!looksLikeEvent(entry->d_name)) continue;
     struct stat info {};

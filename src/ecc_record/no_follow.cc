@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -23,5 +24,13 @@ UniqueFd openFolderAt(int folder, const std::string& name) {
 }
 
 bool metSomethingElse(int error) { return error == ELOOP || error == ENOTDIR; }
+
+FolderListing listFolder(int folder) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return FolderListing(nullptr, ::closedir);
+  FolderListing listing(::fdopendir(listed), ::closedir);
+  if (!listing) ::close(listed);
+  return listing;
+}
 
 }  // namespace krlog::ecc_record

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <dirent.h>
+
+#include <memory>
 #include <string>
 
 #include "common/unique_fd.h"
@@ -21,6 +24,11 @@ InputOpen openRegularInput(int folder, const std::string& name, UniqueFd& file);
 // link: invalid, with errno ELOOP or ENOTDIR, for a link or anything that is
 // not a folder.
 UniqueFd openFolderAt(int folder, const std::string& name);
+
+// The entries of an open folder, read through a descriptor of its own (the
+// folder's own one stays where it is); null when it cannot be listed.
+using FolderListing = std::unique_ptr<DIR, int (*)(DIR*)>;
+FolderListing listFolder(int folder);
 
 // Whether an open that failed met a link or something other than a folder.
 bool metSomethingElse(int error);

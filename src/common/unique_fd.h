@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "common/result.h"
+
 namespace krlog {
 
 // Owns one open file descriptor and closes it when it goes.
@@ -29,8 +31,12 @@ class UniqueFd {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
   }
-  // Closes now and tells whether that worked: a write can fail only here.
-  bool close() { return ::close(release()) == 0; }
+  // Closes now and says whether that worked: the last write to a file can
+  // fail only here. The descriptor is gone either way, so an EINTR is not
+  // retried (on Linux the descriptor is already released); it is reported as
+  // success because nothing written was lost to it. Closing an empty owner
+  // succeeds.
+  Status close();
 
  private:
   int fd_ = -1;

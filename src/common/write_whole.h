@@ -1,25 +1,18 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "common/result.h"
 
 namespace krlog {
 
-// Writes all of `text` to `fd`, going on after short writes and EINTR. On
-// failure errno tells why (EIO when the descriptor took nothing).
-inline bool writeWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
+// Writes all of `bytes` to `fd`, in pieces of at most 1 MiB, going on after
+// short writes and EINTR. It ends on every outcome: a write that takes
+// nothing fails with EIO, and any other failure with the write's errno.
+Status writeWhole(int fd, std::span<const std::uint8_t> bytes);
+Status writeWhole(int fd, std::string_view text);
 
 }  // namespace krlog

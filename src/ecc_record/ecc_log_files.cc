@@ -140,7 +140,7 @@ Status appendEccRecord(int folder, const std::string& name, const std::string& c
     written += static_cast<std::size_t>(n);
   }
   if (notice && ::fdatasync(file.get()) != 0) return cannotWrite(csvPath);
-  if (!file.close()) return cannotWrite(csvPath);
+  if (!file.close().ok()) return cannotWrite(csvPath);
   return Status::success();
 }
 

@@ -35,7 +35,8 @@ std::optional<std::string> readRegularAt(int folder, const std::string& name, st
 bool replaceFileAt(int folder, const char* name, const char* tempName, std::string_view content) {
   (void)::unlinkat(folder, tempName, 0);
   UniqueFd file(::openat(folder, tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!file.valid() || !writeWhole(file.get(), content) || ::fsync(file.get()) != 0 || !file.close()) return false;
+  if (!file.valid() || !writeWhole(file.get(), content).ok() || ::fsync(file.get()) != 0 ||
+      !file.close().ok()) return false;
   return ::renameat(folder, tempName, folder, name) == 0 && ::fsync(folder) == 0;
 }
 

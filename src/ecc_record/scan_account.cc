@@ -72,8 +72,8 @@ Status completeRow(int eccLogFolder, const std::string& csvPath, const ScanJourn
       static_cast<std::uint64_t>(info.st_size) != journal.offset + present) {
     return Status::success();
   }
-  completed = writeWhole(file.get(), std::string_view(journal.text).substr(present)) &&
-              ::fdatasync(file.get()) == 0 && file.close();
+  completed = writeWhole(file.get(), std::string_view(journal.text).substr(present)).ok() &&
+              ::fdatasync(file.get()) == 0 && file.close().ok();
   return Status::success();
 }
 
@@ -116,7 +116,7 @@ Status ScanAccount::noteAppend(std::string_view eventName, std::string_view csvN
 Status ScanAccount::mark(const std::string& eventName) const {
   UniqueFd marker(::openat(recordedFolder_.get(), eventName.c_str(),
                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
-  if (!marker.valid() || !marker.close() || ::fsync(recordedFolder_.get()) != 0) {
+  if (!marker.valid() || !marker.close().ok() || ::fsync(recordedFolder_.get()) != 0) {
     return accountError("cannot write file", folderPath_ + "/recorded/" + eventName);
   }
   return Status::success();

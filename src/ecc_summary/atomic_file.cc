@@ -38,7 +38,7 @@ class TemporaryFile {
 
   int fd() const { return fd_.get(); }
   // Closes the file, reporting what close says.
-  bool close() { return fd_.close(); }
+  Status close() { return fd_.close(); }
   bool renameTo(const std::string& target) {
     renamed_ = ::renameat(folder_, name_.c_str(), folder_, target.c_str()) == 0;
     return renamed_;
@@ -94,9 +94,11 @@ std::optional<std::string> replaceFileAtomically(const std::string& path, std::s
 
   // The mode is set whatever the umask.
   if (::fchmod(temporary->fd(), kFileMode) != 0) return failure(path, "set mode", errno);
-  if (!writeWhole(temporary->fd(), content)) return failure(path, "write", errno);
+  if (const Status written = writeWhole(temporary->fd(), content); !written.ok()) {
+    return failure(path, "write", written.failure().sysError);
+  }
   if (::fsync(temporary->fd()) != 0) return failure(path, "flush", errno);
-  if (!temporary->close()) return failure(path, "close", errno);
+  if (const Status closed = temporary->close(); !closed.ok()) return failure(path, "close", closed.failure().sysError);
   if (!temporary->renameTo(targetName)) return failure(path, "rename", errno);
   // The new name is on disk only once the folder is.
   if (::fsync(folder.get()) != 0) return failure(path, "flush folder", errno);

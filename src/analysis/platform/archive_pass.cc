@@ -81,7 +81,7 @@ void ArchivePass::pump(UniqueFd decompressed, UniqueFd tarInput) {
     if (got <= 0) break;
     const std::string_view piece(block.data(), static_cast<std::size_t>(got));
     capture_.feed(piece.data(), piece.size());
-    if (tarInput.valid() && !writeWhole(tarInput.get(), piece)) tarInput.reset();
+    if (tarInput.valid() && !writeWhole(tarInput.get(), piece).ok()) tarInput.reset();
   }
   capture_.finish();
 }

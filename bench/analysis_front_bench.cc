@@ -31,7 +31,7 @@
 #include "analysis/acquisition/log_summary.h"
 #include "analysis/acquisition/register_dump.h"
 #include "analysis/platform/reader_command.h"
-#include "analysis/testing/temp_folder.h"
+#include "common/testing/temp_folder.h"
 #include "bench/side_by_side.h"
 
 extern char** environ;
@@ -71,7 +71,7 @@ std::string le32(std::uint32_t value) {
 }
 
 struct Fixture {
-  TempFolder folder = *TempFolder::create();
+  krlog::testing::TempFolder folder{"krlog_analysis."};
   std::string tablePath = folder.path() + "/def_ATT0.txt";
   std::string archivePath = folder.path() + "/" + kStem + ".tbz2";
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/sample_installation.h"
+#include "common/testing/temp_folder.h"
 #include "tests/testbench/build_tree.h"
 #include "tests/testbench/process.h"
 
@@ -50,11 +51,11 @@ class SampleLog12 {
     stage_.makeDirectory(kLogDirectory);
     // The sample log directory, built on the host; log 12's members are
     // unpacked from it, once.
-    const fs::path logs = scratch_.path() / "logs";
+    const fs::path logs = fs::path(scratch_.path()) / "logs";
     detail::runOnHost({"/bin/bash", (kSourceDir / "samples" / "make_sample_logs.sh").string(), logs.string()});
-    fs::create_directory(scratch_.path() / "plain");
+    fs::create_directory(fs::path(scratch_.path()) / "plain");
     detail::runOnHost({"/usr/bin/tar", "-xjf", (logs / (std::string(kPlainStem) + ".tbz2")).string(), "-C",
-                       (scratch_.path() / "plain").string()});
+                       (fs::path(scratch_.path()) / "plain").string()});
     std::istringstream summary(detail::readHostFile(logs / "log_summary"));
     for (std::string line; std::getline(summary, line);) {
       if (line.starts_with("261201-101530 00012 ")) stage_.writeFile(kSummaryPath, line + "\n");
@@ -65,10 +66,10 @@ class SampleLog12 {
   // names as they are.
   void packAs(const std::string& stem) {
     if (!archivePath_.empty()) stage_.remove(archivePath_);
-    detail::TempFolder packing("krlog-names-");
-    fs::copy(scratch_.path() / "plain" / kPlainStem, packing.path() / stem, fs::copy_options::recursive);
+    krlog::testing::TempFolder packing("krlog-names-");
+    fs::copy(fs::path(scratch_.path()) / "plain" / kPlainStem, fs::path(packing.path()) / stem, fs::copy_options::recursive);
     archivePath_ = std::string(kLogDirectory) + "/" + stem + ".tbz2";
-    detail::runOnHost({"/usr/bin/tar", "--format=gnu", "--sort=name", "--no-unquote", "-C", packing.path().string(),
+    detail::runOnHost({"/usr/bin/tar", "--format=gnu", "--sort=name", "--no-unquote", "-C", packing.path(),
                        "-cjf", stage_.hostPath(archivePath_).string(), "--", stem});
   }
 
@@ -77,7 +78,7 @@ class SampleLog12 {
   }
 
  private:
-  detail::TempFolder scratch_{"krlog-sample12-"};
+  krlog::testing::TempFolder scratch_{"krlog-sample12-"};
   Stage stage_;
   std::string archivePath_;
 };

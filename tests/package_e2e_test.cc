@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/testing/temp_folder.h"
 #include "tests/testbench/build_tree.h"
 #include "tests/testbench/process.h"
 #include "tests/testbench/testbench.h"
@@ -26,7 +27,7 @@ constexpr const char* kManPages[] = {"krlog_analysis", "krlog_analysis_sub", "kr
 // The two packages built by the package_build test (krlog and krlog-seal),
 // extracted once per process into one folder.
 const fs::path& extractedPackage() {
-  static const detail::TempFolder folder("krlog-package-");
+  static const krlog::testing::TempFolder folder("krlog-package-");
   static const bool extracted = [] {
     std::vector<fs::path> packages;
     for (const fs::directory_entry& entry : fs::directory_iterator(KRLOG_PACKAGE_DIR)) {
@@ -34,12 +35,13 @@ const fs::path& extractedPackage() {
     }
     if (packages.size() != 2) throw std::runtime_error("not two packages in " KRLOG_PACKAGE_DIR);
     for (const fs::path& package : packages) {
-      detail::runOnHost({"/usr/bin/dpkg-deb", "-x", package.string(), folder.path().string()});
+      detail::runOnHost({"/usr/bin/dpkg-deb", "-x", package.string(), folder.path()});
     }
     return true;
   }();
   static_cast<void>(extracted);
-  return folder.path();
+  static const fs::path root(folder.path());
+  return root;
 }
 
 mode_t modeOf(const fs::path& path) {

@@ -12,13 +12,9 @@ namespace krlog::ecc_summary {
 
 OpenStatus BackwardLineReader::open(const std::string& path, std::optional<BackwardLineReader>& reader,
                                     std::size_t blockSize, LogLinks links) {
-  // Non-blocking, so that a FIFO in the log's place cannot hang the open.
-  const int noFollow = links == LogLinks::refuse ? O_NOFOLLOW : 0;
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noFollow));
-  if (!fd.valid()) return errno == ENOENT ? OpenStatus::missing : OpenStatus::unreadable;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return OpenStatus::unreadable;
-  reader.emplace(std::move(fd), info.st_size, blockSize);
+  Result<RegularFile> file = openRegularAt(AT_FDCWD, path, links);
+  if (!file.ok()) return file.failure().sysError == ENOENT ? OpenStatus::missing : OpenStatus::unreadable;
+  reader.emplace(std::move(file.value().fd), file.value().info.st_size, blockSize);
   return OpenStatus::opened;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/regular_file.h"
 #include "common/unique_fd.h"
 
 namespace krlog::ecc_summary {
@@ -17,7 +18,7 @@ enum class OpenStatus { opened, missing, unreadable };
 
 // Whether a symbolic link in a log's place is followed or counts as
 // unreadable.
-enum class LogLinks { follow, refuse };
+using LogLinks = Links;
 
 // Reads a regular file's lines from the last to the first, a block at a time
 // from the end of the file. Memory stays at two blocks or the longest line

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ecc_summary/testing/scratch_directory.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_summary {
 namespace {
@@ -41,7 +41,7 @@ TEST(BackwardLineReader, HandsOutLinesLastFirstAcrossBlocks) {
       {longLine + "\n" + "mid\n" + longLine + "y", {longLine + "y", "mid", longLine}},
   };
   for (const auto& c : cases) {
-    fixture::ScratchDirectory dir;
+    testing::TempFolder dir;
     const std::string path = dir.write("log.csv", c.content);
     for (std::size_t blockSize : {1, 2, 3, 7, 64, 1 << 20}) {
       EXPECT_EQ(readBackwards(path, blockSize), c.lastFirst) << ::testing::PrintToString(c.content) << " block "
@@ -56,7 +56,7 @@ TEST(BackwardLineReader, ALongLineIsReadOnceIntoABufferOfItsSize) {
   constexpr std::size_t kBlock = 16;
   const std::string longLine(std::size_t{4} << 20, '\0');
   const std::string tail = "a,1\nb,2\n";
-  fixture::ScratchDirectory dir;
+  testing::TempFolder dir;
   const std::string path = dir.write("log.csv", "first\n" + longLine + "\n" + tail);
 
   std::optional<BackwardLineReader> reader;
@@ -81,7 +81,7 @@ TEST(BackwardLineReader, ALongLineWithoutEnoughSeparatorsIsNotHeld) {
   const std::string row = "x,y,z," + std::string(1000, 'v');
   for (const bool atStart : {false, true}) {
     SCOPED_TRACE(atStart ? "first line of the file" : "after a line");
-    fixture::ScratchDirectory dir;
+    testing::TempFolder dir;
     const std::string path = dir.write("log.csv", (atStart ? "" : "head\n") + noRow + "\n" + row + "\n" + "a,b\n");
     std::optional<BackwardLineReader> reader;
     ASSERT_EQ(BackwardLineReader::open(path, reader, kBlock), OpenStatus::opened);
@@ -101,7 +101,7 @@ TEST(BackwardLineReader, ALongLineWithoutEnoughSeparatorsIsNotHeld) {
 }
 
 TEST(BackwardLineReader, TellsMissingFromUnreadable) {
-  fixture::ScratchDirectory dir;
+  testing::TempFolder dir;
   std::optional<BackwardLineReader> reader;
   EXPECT_EQ(BackwardLineReader::open(dir.path() + "/absent.csv", reader), OpenStatus::missing);
   EXPECT_EQ(BackwardLineReader::open(dir.path(), reader), OpenStatus::unreadable);
@@ -112,7 +112,7 @@ TEST(BackwardLineReader, TellsMissingFromUnreadable) {
 // the reader stops and says the read failed rather than handing out lines it
 // never read.
 TEST(BackwardLineReader, ALogCutShortAfterTheOpenFailsTheRead) {
-  fixture::ScratchDirectory dir;
+  testing::TempFolder dir;
   const std::string path = dir.write("log.csv", "a,1\nb,2\nc,3\n");
   std::optional<BackwardLineReader> reader;
   ASSERT_EQ(BackwardLineReader::open(path, reader, 4), OpenStatus::opened);

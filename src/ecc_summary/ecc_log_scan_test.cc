@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ecc_summary/testing/ecc_row_fixture.h"
-#include "ecc_summary/testing/scratch_directory.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_summary {
 namespace {
@@ -51,7 +51,7 @@ TEST(IsRecorderLogName, BoardAndSerialBeforeTheUnitSuffix) {
 }
 
 TEST(ScanEccLogs, ReadsTheCardsOwnLogNewestFirst) {
-  fixture::ScratchDirectory dir;
+  testing::TempFolder dir;
   dir.write("KR3_MCU_AT1.csv",
             "DATE,LOGNO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,MASK\n" +
                 viewerLine({.logNo = "00001", .unit = "MCU1"}) + "\n" +
@@ -72,7 +72,7 @@ TEST(ScanEccLogs, EmptyLogsGiveAnEmptySummary) {
   const char* contents[] = {"", "\n", "DATE,LOGNO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,MASK\n",
                             "only,a,few,fields\n"};
   for (const char* content : contents) {
-    fixture::ScratchDirectory dir;
+    testing::TempFolder dir;
     dir.write("KR0_LLC_AT1.csv", content);
     // An existing own log is read even when it is empty.
     dir.write("B_S_LLC_AT1.csv", recorderLine({}, "KR0") + "\n");
@@ -83,7 +83,7 @@ TEST(ScanEccLogs, EmptyLogsGiveAnEmptySummary) {
 }
 
 TEST(ScanEccLogs, MissingOrUnreadableLogsCountNothing) {
-  fixture::ScratchDirectory dir;
+  testing::TempFolder dir;
   EXPECT_EQ(scan(dir.path() + "/absent", 1, mcu).totalErrors, 0);
   EXPECT_EQ(scan(dir.path(), 1, mcu).totalErrors, 0);
   // A directory in the log's place cannot be read and does not open the
@@ -94,7 +94,7 @@ TEST(ScanEccLogs, MissingOrUnreadableLogsCountNothing) {
 }
 
 TEST(ScanEccLogs, WithoutItsOwnLogTheCardsRowsOfTheRecordersLogsMergeByDate) {
-  fixture::ScratchDirectory dir;
+  testing::TempFolder dir;
   const std::string header = fixture::kRecorderHeader + "\n";
   // An older board that was in slot 3, and the board in it now, which was in
   // slot 5 before; both logs are in recording order.
@@ -158,7 +158,7 @@ void expectFleetAgreesWithEachCard(const std::string& directory) {
 }
 
 TEST(ScanAllEccLogs, EveryCardAsItsOwnScanCountsIt) {
-  fixture::ScratchDirectory dir;
+  testing::TempFolder dir;
   const std::string header = fixture::kRecorderHeader + "\n";
   // Card 3 has a log of its own, which hides its rows in the recorder's logs.
   dir.write("KR3_MCU_AT1.csv", viewerLine({.date = "240101000000", .unit = "MCU5"}) + "\n");
@@ -191,7 +191,7 @@ TEST(ScanAllEccLogs, EveryCardAsItsOwnScanCountsIt) {
 // in another order than one pass over both gives, and the fleet still counts
 // what the card's own scan does.
 TEST(ScanAllEccLogs, LogsOutOfDateOrderStillGiveTheTablesFigures) {
-  fixture::ScratchDirectory dir;
+  testing::TempFolder dir;
   // Going backwards, A's newest row is of card 1 and old; B's card-1 row is
   // newer than A's next row of card 1, which a merge of all rows takes first.
   dir.write("A_1_LLC_AT1.csv", recorderLine({.date = "240109000000", .cpuid = "CHIPX"}, "KR1") + "\n" +
@@ -214,8 +214,8 @@ namespace {
 // which could name a file only root may read, is not followed there, while
 // the table of one card follows it as it always has.
 TEST(ScanAllEccLogs, LinksInALogsPlaceAreNotFollowed) {
-  fixture::ScratchDirectory dir;
-  fixture::ScratchDirectory elsewhere;
+  testing::TempFolder dir;
+  testing::TempFolder elsewhere;
   const std::string ownLog = elsewhere.write("own", viewerLine({}) + "\n");
   const std::string boardLog = elsewhere.write("board", recorderLine({}, "KR1") + "\n");
   std::filesystem::create_symlink(ownLog, dir.path() + "/KR4_MCU_AT1.csv");

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/programs.h"
-#include "ecc_summary/atomic_file.h"
 #include "ecc_summary/ecc_log_scan.h"
 #include "ecc_summary/fleet_report.h"
 #include "ecc_summary/metrics_text.h"
@@ -57,8 +57,9 @@ int viewAllLogs(const ViewerCommand& command) {
     return printOrFail(command.json ? formatFleetJson(fleet) : formatFleetReport(fleet));
   }
   const auto now = static_cast<std::int64_t>(std::time(nullptr));
-  if (auto writeError = replaceFileAtomically(command.metricsFile, formatMetrics(fleet, now))) {
-    writeAll(stderr, *writeError);
+  if (const krlog::Status written = krlog::replaceFile(command.metricsFile, formatMetrics(fleet, now));
+      !written.ok()) {
+    writeAll(stderr, "Error: cannot write file(" + command.metricsFile + "): " + written.failure().text() + "\n");
     return 1;
   }
   return 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ecc_summary/testing/ecc_row_fixture.h"
-#include "ecc_summary/testing/scratch_directory.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_summary {
 namespace {
@@ -125,7 +125,7 @@ TEST_F(FormatMetrics, LocationsThatReadAlikeShareOneSeries) {
 TEST_F(FormatMetrics, TheClientLibrarysParserReadsTheLabelsBack) {
   count(2, 7,
         {{.date = "261216080421", .cpuid = "C\\\"X\n", .unit = "CMN\xC3\xA9\xFF", .blk = "a\"b\\c", .adr = "{}= #"}});
-  fixture::ScratchDirectory dir;
+  testing::TempFolder dir;
   const std::string metrics = dir.write("m.prom", formatMetrics(fleet_, 1797469321));
   const std::string script =
       dir.write("parse.py",

@@ -1,40 +1,41 @@
 #include "seal/atomic_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <string_view>
 
-#include "sealcheck/file_io.h"
+#include "common/atomic_file.h"
 
 namespace krlog::seal {
 namespace {
 
-std::string failure(const char* what, int sysError) { return std::string(what) + ": " + std::strerror(sysError); }
-
-// Removes the temporary name unless the file was renamed away from it.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  void keep() { path_.clear(); }
-
- private:
-  std::string path_;
+struct StepWording {
+  std::string_view step;
+  const char* wording;
 };
 
-void syncDirectory(const std::filesystem::path& directory) {
-  sealcheck::UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) static_cast<void>(::fsync(fd.get()));
+// How the tool names each step of the replacement that can fail.
+constexpr StepWording kStepWordings[] = {
+    {"open folder", "cannot create a temporary file"},
+    {"create temporary file", "cannot create a temporary file"},
+    {"set mode", "cannot set the file mode"},
+    {"write", "cannot write"},
+    {"close", "cannot write"},
+    {"flush", "cannot sync"},
+    {"flush folder", "cannot sync"},
+    {"rename", "cannot move into place"},
+    {"link", "cannot create"},
+};
+
+std::string describe(const Error& failure) {
+  if (failure.context == "link" && failure.sysError == EEXIST) return "already exists; not overwritten";
+  const char* wording = "cannot create";
+  for (const StepWording& known : kStepWordings) {
+    if (known.step == failure.context) wording = known.wording;
+  }
+  return std::string(wording) + ": " + std::strerror(failure.sysError);
 }
 
 }  // namespace
@@ -47,33 +48,9 @@ mode_t underUmask(mode_t mode) {
 
 std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
                                 ExistingFile existing) {
-  const std::filesystem::path target(path);
-  std::filesystem::path directory = target.parent_path();
-  if (directory.empty()) directory = ".";
-  // A hidden temporary beside the target, so the final rename stays on one file system.
-  std::string temporaryName = ".";
-  temporaryName += target.filename().string();
-  temporaryName += ".XXXXXX";
-  std::string pattern = (directory / temporaryName).string();
-  sealcheck::UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (!fd.valid()) return failure("cannot create a temporary file", errno);
-  TemporaryFile temporary(pattern);
-
-  if (::fchmod(fd.get(), mode) != 0) return failure("cannot set the file mode", errno);
-  if (const int error = sealcheck::writeAll(fd.get(), bytes); error != 0) return failure("cannot write", error);
-  if (::fsync(fd.get()) != 0) return failure("cannot sync", errno);
-  if (const int error = fd.close(); error != 0) return failure("cannot write", error);
-
-  if (existing == ExistingFile::replace) {
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) return failure("cannot move into place", errno);
-    temporary.keep();
-  } else if (::link(temporary.path().c_str(), path.c_str()) != 0) {
-    // link() refuses an existing target, unlike rename(); the temporary name
-    // goes away with `temporary` either way.
-    return errno == EEXIST ? std::string("already exists; not overwritten") : failure("cannot create", errno);
-  }
-  syncDirectory(directory);
-  return "";
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const Status written = replaceFile(path, content, {.mode = mode, .existing = existing});
+  return written.ok() ? std::string() : describe(written.failure());
 }
 
 }  // namespace krlog::seal

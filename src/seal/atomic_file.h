@@ -6,15 +6,16 @@
 #include <span>
 #include <string>
 
+#include "common/atomic_file.h"
+
 namespace krlog::seal {
 
-enum class ExistingFile { replace, keep };
+using krlog::ExistingFile;
 
-// Writes `bytes` to a new temporary file beside `path` with permission bits
-// `mode`, syncs it, and only then moves it to `path`, so that `path` never
-// holds a half-written file. With ExistingFile::keep an existing `path` is
-// left alone and the write fails. Returns an empty text on success, else the
-// reason.
+// Writes `bytes` to `path` whole or not at all, with permission bits `mode`
+// (see replaceFile). With ExistingFile::keep an existing `path` is left alone
+// and the write fails. Returns an empty text on success, else the reason in
+// the tool's words.
 std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
                                 ExistingFile existing);
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/program_info.h"
+#include "common/write_whole.h"
 #include "seal/command_line.h"
 #include "seal/seal_actions.h"
-#include "sealcheck/file_io.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 constexpr krlog::ProgramInfo kSealProgram{"krlog_seal", krlog::seal::kUsage, true};
 
 void writeText(int fd, std::string_view text) {
-  static_cast<void>(krlog::sealcheck::writeAll(fd, krlog::sealcheck::textBytes(text)));
+  static_cast<void>(krlog::writeWhole(fd, text));
 }
 
 }  // namespace

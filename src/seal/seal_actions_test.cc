@@ -6,20 +6,20 @@
 
 #include <filesystem>
 
-#include "sealcheck/testing/temp_dir_for_test.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::seal {
 namespace {
 
-using sealcheck::TempDir;
+using krlog::testing::TempFolder;
 
 constexpr const char* kTable = "fruKR:0:KR card:-:Replace the card\n";
 
 class SealActionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    secretPath_ = dir_.file("demo.sec");
-    publicPath_ = dir_.file("demo.pub");
+    secretPath_ = dir_.pathOf("demo.sec");
+    publicPath_ = dir_.pathOf("demo.pub");
     const ToolOutcome made = runKeygen(keygenCommand());
     ASSERT_EQ(made.status, 0) << made.err;
   }
@@ -58,7 +58,7 @@ class SealActionsTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
   }
 
-  TempDir dir_;
+  testing::TempFolder dir_;
   std::string secretPath_;
   std::string publicPath_;
 };
@@ -67,16 +67,16 @@ TEST_F(SealActionsTest, KeygenMakesAPrivateSecretKeyAndNeverShowsIt) {
   struct stat info {};
   ASSERT_EQ(::stat(secretPath_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  const std::string secretText = TempDir::read(secretPath_);
+  const std::string secretText = testing::readFile(secretPath_);
   EXPECT_EQ(secretText.rfind("KRSEAL-ED25519-SECRET-KEY ", 0), 0u);
-  EXPECT_EQ(TempDir::read(publicPath_).rfind("KRSEAL-ED25519-PUBLIC-KEY ", 0), 0u);
+  EXPECT_EQ(testing::readFile(publicPath_).rfind("KRSEAL-ED25519-PUBLIC-KEY ", 0), 0u);
   EXPECT_EQ(filesInDir(), 2u) << "no temporary files left behind";
 
   // A second keygen keeps the existing pair and shows no key material.
   const ToolOutcome again = runKeygen(keygenCommand());
   EXPECT_NE(again.status, 0);
   EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
-  EXPECT_EQ(TempDir::read(secretPath_), secretText);
+  EXPECT_EQ(testing::readFile(secretPath_), secretText);
   const std::string seed = secretText.substr(secretText.find(' ') + 1, 64);
   EXPECT_EQ(again.out.find(seed), std::string::npos);
   EXPECT_EQ(again.err.find(seed), std::string::npos);
@@ -87,7 +87,7 @@ TEST_F(SealActionsTest, SealedTableVerifiesAndReplacesAnOldOutput) {
   const std::string output = dir_.write("table.sealed", "old sealed file\n");
   const ToolOutcome sealed = runSeal(sealCommand(input, output));
   ASSERT_EQ(sealed.status, 0) << sealed.err;
-  EXPECT_EQ(TempDir::read(output).substr(0, 6), "KRSEAL");
+  EXPECT_EQ(testing::readFile(output).substr(0, 6), "KRSEAL");
 
   const ToolOutcome verified = runVerify(verifyCommand(output));
   EXPECT_EQ(verified.status, 0) << verified.err;
@@ -107,13 +107,13 @@ TEST_F(SealActionsTest, RefusedSealLeavesNoOutputBehind) {
     const char* errorPart;
   };
   const Case cases[] = {
-      {"missing input", dir_.file("absent.txt"), secretPath_, "no such file"},
+      {"missing input", dir_.pathOf("absent.txt"), secretPath_, "no such file"},
       {"no final newline", dir_.write("partial.txt", "a:b"), secretPath_, "not ended by a newline"},
       {"public key as secret key", dir_.write("t1.txt", kTable), publicPath_, "not a secret key file"},
-      {"missing secret key", dir_.write("t2.txt", kTable), dir_.file("absent.sec"), "no such file"},
+      {"missing secret key", dir_.write("t2.txt", kTable), dir_.pathOf("absent.sec"), "no such file"},
   };
   for (const Case& c : cases) {
-    Command command = sealCommand(c.input, dir_.file("out.sealed"));
+    Command command = sealCommand(c.input, dir_.pathOf("out.sealed"));
     command.secretKeyPath = c.secretKey;
     const std::size_t filesBefore = filesInDir();
     const ToolOutcome outcome = runSeal(command);
@@ -122,7 +122,7 @@ TEST_F(SealActionsTest, RefusedSealLeavesNoOutputBehind) {
     EXPECT_EQ(filesInDir(), filesBefore) << c.name;
   }
 
-  Command intoMissingFolder = sealCommand(dir_.write("t3.txt", kTable), dir_.file("no/such/out.sealed"));
+  Command intoMissingFolder = sealCommand(dir_.write("t3.txt", kTable), dir_.pathOf("no/such/out.sealed"));
   const ToolOutcome outcome = runSeal(intoMissingFolder);
   EXPECT_NE(outcome.status, 0);
   EXPECT_NE(outcome.err.find("cannot create a temporary file"), std::string::npos) << outcome.err;

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/regular_file.h"
+
 namespace krlog::sealcheck {
 namespace {
 
 constexpr std::size_t kFirstReadCapacity = std::size_t{64} << 10;
-constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
 FileBytes refused(Refusal refusal, int sysError = 0) {
@@ -55,29 +56,6 @@ FileBytes readOpenFile(int fd, const struct stat& info, std::size_t limit) {
 }
 
 }  // namespace
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-UniqueFd::~UniqueFd() { close(); }
-
-int UniqueFd::release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-int UniqueFd::close() {
-  if (fd_ < 0) return 0;
-  const int result = ::close(fd_);
-  fd_ = -1;
-  return result == 0 || errno == EINTR ? 0 : errno;
-}
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
@@ -127,41 +105,20 @@ FileBytes readWholeFile(const char* path, std::size_t limit) {
 }
 
 FileBytes readRegularFile(const char* path, std::size_t limit) {
-  // Without O_NONBLOCK the open of a FIFO waits for a writer, and that of a
-  // terminal may too; with it the open returns at once and fstat decides.
-  UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) {
-    switch (errno) {
+  const Result<RegularFile> opened = openRegularAt(AT_FDCWD, path, Links::follow);
+  if (!opened.ok()) {
+    const Error& failure = opened.failure();
+    if (isNotRegularFile(failure)) return refused(Refusal::notRegularFile);
+    switch (failure.sysError) {
       case ENOENT:
         return refused(Refusal::fileMissing);
       case ENXIO:  // a socket, or a device without a driver
         return refused(Refusal::notRegularFile);
       default:
-        return refused(Refusal::fileUnreadable, errno);
+        return refused(Refusal::fileUnreadable, failure.sysError);
     }
   }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return refused(Refusal::fileUnreadable, errno);
-  if (S_ISDIR(info.st_mode)) return refused(Refusal::fileUnreadable, EISDIR);
-  if (!S_ISREG(info.st_mode)) return refused(Refusal::notRegularFile);
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return refused(Refusal::fileUnreadable, errno);
-  }
-  return readOpenFile(fd.get(), info, limit);
-}
-
-int writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const std::size_t piece = std::min(bytes.size(), kWriteChunk);
-    const ssize_t written = ::write(fd, bytes.data(), piece);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return 0;
+  return readOpenFile(opened.value().fd.get(), opened.value().info, limit);
 }
 
 }  // namespace krlog::sealcheck

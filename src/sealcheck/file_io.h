@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/unique_fd.h"
 #include "sealcheck/refusal.h"
 
 namespace krlog::sealcheck {
@@ -17,25 +18,7 @@ inline std::string_view bytesText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Owns one open file descriptor.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  ~UniqueFd();
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release();
-  // Closes now; returns the errno of a failed close, else 0.
-  int close();
-
- private:
-  int fd_;
-};
+using krlog::UniqueFd;
 
 // Memory for a whole file, taken straight from the kernel as anonymous
 // pages. Large buffers ask for huge pages: faulting in a 50 MB table page by
@@ -81,9 +64,5 @@ FileBytes readWholeFile(const char* path, std::size_t limit);
 // device or a socket is refused with notRegularFile at once: it is neither
 // waited for nor read. A directory is unreadable (EISDIR).
 FileBytes readRegularFile(const char* path, std::size_t limit);
-
-// Writes all of `bytes` to `fd` in large pieces, going on after short writes
-// and interrupted calls. Returns 0, or the errno of the failed write.
-int writeAll(int fd, std::span<const std::uint8_t> bytes);
 
 }  // namespace krlog::sealcheck

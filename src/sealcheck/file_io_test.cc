@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sealcheck/testing/temp_dir_for_test.h"
+#include "common/write_whole.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::sealcheck {
 namespace {
@@ -23,11 +24,11 @@ using FileReader = FileBytes (*)(const char* path, std::size_t limit);
 class ReadFileTest : public ::testing::TestWithParam<FileReader> {};
 
 TEST_P(ReadFileTest, ReadsTheExactBytesAlsoThroughALink) {
-  TempDir dir;
+  testing::TempFolder dir;
   const std::string content("line one\n\0line two\n", 19);
   const std::string target = dir.write("t", content);
-  ASSERT_EQ(::symlink(target.c_str(), dir.file("link").c_str()), 0);
-  for (const std::string& path : {target, dir.file("link")}) {
+  ASSERT_EQ(::symlink(target.c_str(), dir.pathOf("link").c_str()), 0);
+  for (const std::string& path : {target, dir.pathOf("link")}) {
     const FileBytes file = GetParam()(path.c_str(), 1024);
     ASSERT_EQ(file.refusal, Refusal::none) << path;
     EXPECT_EQ(bytesText(file.bytes()), content) << path;
@@ -35,9 +36,9 @@ TEST_P(ReadFileTest, ReadsTheExactBytesAlsoThroughALink) {
 }
 
 TEST_P(ReadFileTest, RefusesFilesItCannotOrMustNotRead) {
-  TempDir dir;
-  EXPECT_EQ(GetParam()(dir.file("absent").c_str(), 1024).refusal, Refusal::fileMissing);
-  const FileBytes folder = GetParam()(dir.file("").c_str(), 1024);
+  testing::TempFolder dir;
+  EXPECT_EQ(GetParam()(dir.pathOf("absent").c_str(), 1024).refusal, Refusal::fileMissing);
+  const FileBytes folder = GetParam()(dir.pathOf("").c_str(), 1024);
   EXPECT_EQ(folder.refusal, Refusal::fileUnreadable);
   EXPECT_EQ(folder.sysError, EISDIR);
 
@@ -83,39 +84,24 @@ class BoundSocket {
 // A FIFO without a writer would hold an ordinary open for ever, one with a
 // writer and /dev/zero would feed it: each is refused at once, unread.
 TEST(ReadRegularFile, RefusesAnythingButARegularFileAtOnce) {
-  TempDir dir;
-  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
-  ASSERT_EQ(::mkfifo(dir.file("fed_fifo").c_str(), 0600), 0);
-  UniqueFd fedReader(::open(dir.file("fed_fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  UniqueFd fedWriter(::open(dir.file("fed_fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  testing::TempFolder dir;
+  ASSERT_EQ(::mkfifo(dir.pathOf("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.pathOf("fed_fifo").c_str(), 0600), 0);
+  UniqueFd fedReader(::open(dir.pathOf("fed_fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd fedWriter(::open(dir.pathOf("fed_fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   ASSERT_TRUE(fedWriter.valid());
-  ASSERT_EQ(writeAll(fedWriter.get(), textBytes("EIG0001\n")), 0);
-  ASSERT_EQ(::symlink(dir.file("fifo").c_str(), dir.file("link_to_fifo").c_str()), 0);
-  const BoundSocket socket(dir.file("socket"));
+  ASSERT_TRUE(writeWhole(fedWriter.get(), std::string_view("EIG0001\n")).ok());
+  ASSERT_EQ(::symlink(dir.pathOf("fifo").c_str(), dir.pathOf("link_to_fifo").c_str()), 0);
+  const BoundSocket socket(dir.pathOf("socket"));
   ASSERT_TRUE(socket.bound());
 
-  for (const std::string& path : {dir.file("fifo"), dir.file("fed_fifo"), dir.file("link_to_fifo"),
-                                  dir.file("socket"), std::string("/dev/zero"), std::string("/dev/null")}) {
+  for (const std::string& path : {dir.pathOf("fifo"), dir.pathOf("fed_fifo"), dir.pathOf("link_to_fifo"),
+                                  dir.pathOf("socket"), std::string("/dev/zero"), std::string("/dev/null")}) {
     const FileBytes file = readRegularFile(path.c_str(), 1 << 20);
     EXPECT_EQ(file.refusal, Refusal::notRegularFile) << path;
     EXPECT_EQ(file.size, 0u) << path;
     EXPECT_EQ(file.buffer.data(), nullptr) << path;
   }
-}
-
-TEST(WriteAll, WritesEveryByteAndReportsFailure) {
-  TempDir dir;
-  const std::string big(3 << 20, 'r');
-  {
-    UniqueFd fd(::open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    ASSERT_TRUE(fd.valid());
-    EXPECT_EQ(writeAll(fd.get(), textBytes(big)), 0);
-  }
-  EXPECT_EQ(TempDir::read(dir.file("out")), big);
-
-  UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
-  ASSERT_TRUE(full.valid());
-  EXPECT_EQ(writeAll(full.get(), textBytes("x")), ENOSPC);
 }
 
 }  // namespace

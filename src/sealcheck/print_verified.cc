@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/write_whole.h"
 #include "sealcheck/file_io.h"
 #include "sealcheck/seal_key.h"
 #include "sealcheck/signature.h"
@@ -21,7 +22,7 @@ void reportRefusal(int errFd, std::string_view what, Refusal refusal, int sysErr
   line += ": ";
   line += describeRefusal(refusal, sysError);
   line += '\n';
-  static_cast<void>(writeAll(errFd, textBytes(line)));
+  static_cast<void>(writeWhole(errFd, line));
 }
 
 Refusal keyFileRefusal(Refusal fileRefusal) {
@@ -72,9 +73,8 @@ bool printVerifiedFile(std::uint32_t identifier, const char* tag, const char* pa
     reportRefusal(errFd, path, verdict.refusal, 0);
     return false;
   }
-  const int writeError = writeAll(outFd, verdict.content);
-  if (writeError != 0) {
-    reportRefusal(errFd, path, Refusal::writeFailed, writeError);
+  if (const Status written = writeWhole(outFd, verdict.content); !written.ok()) {
+    reportRefusal(errFd, path, Refusal::writeFailed, written.failure().sysError);
     return false;
   }
   return true;

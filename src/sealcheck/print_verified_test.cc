@@ -9,7 +9,7 @@
 #include "sealcheck/file_io.h"
 #include "sealcheck/seal_key.h"
 #include "sealcheck/signature.h"
-#include "sealcheck/testing/temp_dir_for_test.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::sealcheck {
 namespace {
@@ -30,11 +30,11 @@ class PrintVerifiedTest : public ::testing::Test {
   }
 
   bool run(std::uint32_t identifier, const char* tag, const std::string& path, const std::string& keyPath) {
-    UniqueFd out(::open(dir_.file("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    UniqueFd err(::open(dir_.file("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    UniqueFd out(::open(dir_.pathOf("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    UniqueFd err(::open(dir_.pathOf("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     const bool printed = printVerifiedFile(identifier, tag, path.c_str(), keyPath.c_str(), out.get(), err.get());
-    out_ = TempDir::read(dir_.file("stdout"));
-    err_ = TempDir::read(dir_.file("stderr"));
+    out_ = testing::readFile(dir_.pathOf("stdout"));
+    err_ = testing::readFile(dir_.pathOf("stderr"));
     return printed;
   }
 
@@ -45,7 +45,7 @@ class PrintVerifiedTest : public ::testing::Test {
     EXPECT_EQ(err_.find('\n'), err_.size() - 1) << "one line expected: " << err_;
   }
 
-  TempDir dir_;
+  testing::TempFolder dir_;
   std::string keyPath_;
   std::string sealedPath_;
   std::string out_;
@@ -63,14 +63,14 @@ TEST_F(PrintVerifiedTest, RefusalsPrintNothingAndOneReason) {
   expectRefused("identifier");
   EXPECT_FALSE(run(kIdentifier, "OTHER", sealedPath_, keyPath_));
   expectRefused("tag");
-  EXPECT_FALSE(run(kIdentifier, "BID_FILE", dir_.file("absent"), keyPath_));
+  EXPECT_FALSE(run(kIdentifier, "BID_FILE", dir_.pathOf("absent"), keyPath_));
   expectRefused("absent: no such file");
   EXPECT_FALSE(run(kIdentifier, "BID_FILE", dir_.write("plain", kTable), keyPath_));
   expectRefused("not a sealed file");
 }
 
 TEST_F(PrintVerifiedTest, RefusesWithoutAUsableTrustedKey) {
-  EXPECT_FALSE(run(kIdentifier, "BID_FILE", sealedPath_, dir_.file("no_key.pub")));
+  EXPECT_FALSE(run(kIdentifier, "BID_FILE", sealedPath_, dir_.pathOf("no_key.pub")));
   expectRefused("trusted key file missing");
   EXPECT_FALSE(run(kIdentifier, "BID_FILE", sealedPath_, dir_.write("bad.pub", "not a key\n")));
   expectRefused("malformed key file");
@@ -83,7 +83,7 @@ TEST_F(PrintVerifiedTest, RefusesWithoutAUsableTrustedKey) {
 // Neither the key nor the table is waited for or read when it is not a
 // regular file; the message is that of a file that cannot be read.
 TEST_F(PrintVerifiedTest, RefusesAFifoOrADeviceAtOnce) {
-  const std::string fifo = dir_.file("fifo");
+  const std::string fifo = dir_.pathOf("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
@@ -95,7 +95,7 @@ TEST_F(PrintVerifiedTest, RefusesAFifoOrADeviceAtOnce) {
       {"/dev/zero", keyPath_, "sealcheck: /dev/zero: cannot read file: not a regular file\n"},
       {sealedPath_, fifo, "sealcheck: " + fifo + ": cannot read trusted key file: not a regular file\n"},
       {sealedPath_, "/dev/zero", "sealcheck: /dev/zero: cannot read trusted key file: not a regular file\n"},
-      {sealedPath_, dir_.file(""), "sealcheck: " + dir_.file("") + ": cannot read trusted key file: Is a directory\n"},
+      {sealedPath_, dir_.pathOf(""), "sealcheck: " + dir_.pathOf("") + ": cannot read trusted key file: Is a directory\n"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(run(kIdentifier, "BID_FILE", c.path, c.keyPath));

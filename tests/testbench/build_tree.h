@@ -25,19 +25,6 @@ std::string builtSealTool();
 // A fresh folder below the system's temporary folder (mode 0700).
 std::filesystem::path makeTempDirectory(std::string_view prefix);
 
-// makeTempDirectory(), removed with its content when the owner goes away.
-class TempFolder {
- public:
-  explicit TempFolder(std::string_view prefix) : path_(makeTempDirectory(prefix)) {}
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 void writeHostFile(const std::filesystem::path& path, std::string_view content);
 std::string readHostFile(const std::filesystem::path& path);
 

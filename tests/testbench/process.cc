@@ -19,29 +19,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/unique_fd.h"
+
 namespace krlog::testbench::detail {
 namespace {
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  ~UniqueFd() { reset(); }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
+using krlog::UniqueFd;
 
 struct Pipe {
   UniqueFd read;
@@ -190,7 +173,7 @@ RunResult runChild(const ChildSpec& setup) {
     in = makePipe();
   } else {
     in.read.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    if (!in.read) throw std::runtime_error(std::string("open /dev/null: ") + std::strerror(errno));
+    if (!in.read.valid()) throw std::runtime_error(std::string("open /dev/null: ") + std::strerror(errno));
   }
   std::vector<char*> argv = cStrings(setup.argv);
   std::vector<char*> envp = cStrings(setup.environment);
@@ -204,7 +187,7 @@ RunResult runChild(const ChildSpec& setup) {
   out.write.reset();
   err.write.reset();
   in.read.reset();
-  if (in.write) ::fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
+  if (in.write.valid()) ::fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
   if (setup.input && setup.input->empty()) in.write.reset();
 
   RunResult result;
@@ -231,7 +214,7 @@ RunResult runChild(const ChildSpec& setup) {
     };
     const int outSlot = outOpen ? watch(out.read.get(), POLLIN) : -1;
     const int errSlot = errOpen ? watch(err.read.get(), POLLIN) : -1;
-    const int inSlot = in.write ? watch(in.write.get(), POLLOUT) : -1;
+    const int inSlot = in.write.valid() ? watch(in.write.get(), POLLOUT) : -1;
     const int logSlot = setup.syslogSocket >= 0 ? watch(setup.syslogSocket, POLLIN) : -1;
     // Once both pipes are closed only the child's exit is awaited: its process
     // descriptor wakes the poll then, and without one the poll is brief.

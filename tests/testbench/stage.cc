@@ -4,6 +4,7 @@
 #include <system_error>
 #include <stdexcept>
 
+#include "common/testing/temp_folder.h"
 #include "tests/testbench/build_tree.h"
 #include "tests/testbench/process.h"
 #include "tests/testbench/testbench.h"
@@ -128,8 +129,8 @@ void Stage::writeSealedTable(std::string_view absolutePath, std::string_view con
                              std::string_view tag, const KeyPair& key) const {
   const std::string tool = detail::builtSealTool();
   if (tool.empty()) throw std::runtime_error("krlog_seal is not built: cannot seal " + std::string(absolutePath));
-  detail::TempFolder scratch("krlog-seal-");
-  const fs::path input = scratch.path() / "table";
+  krlog::testing::TempFolder scratch("krlog-seal-");
+  const fs::path input = fs::path(scratch.path()) / "table";
   detail::writeHostFile(input, content);
   const fs::path output = hostPath(absolutePath);
   createParents(output);
@@ -146,13 +147,13 @@ std::string Stage::writeEventArchive(std::string_view directory, const EventFixt
   const fs::path output = hostPath(archive);
   createParents(output);
 
-  detail::TempFolder scratch("krlog-archive-");
+  krlog::testing::TempFolder scratch("krlog-archive-");
   const std::string folder = event.memberFolder();
-  writeMembers(scratch.path() / folder, event);
+  writeMembers(fs::path(scratch.path()) / folder, event);
   // Members are named one by one, without recursion, so the archive lists
   // them in the fixture's order after their folder itself.
   std::vector<std::string> argv = {"/usr/bin/tar", tarCreateOption(archive), output.string(), "-C",
-                                   scratch.path().string(), "--no-recursion"};
+                                   scratch.path(), "--no-recursion"};
   if (!folder.empty()) argv.push_back(folder);
   for (const Member& member : event.members) {
     argv.push_back(folder.empty() ? member.name : folder + "/" + member.name);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "analysis/testing/temp_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::analysis {
 namespace {
@@ -79,7 +79,7 @@ TEST(SummaryTimeTextTest, DateCommaAndTime) {
 // Reads the command line and looks the number up in a log folder holding
 // `summary`.
 struct LookUp {
-  TempFolder folder = *TempFolder::create();
+  krlog::testing::TempFolder folder{"krlog_analysis."};
 
   StageResult<LogSummaryEntry> run(const std::string& summary, const std::vector<std::string>& arguments) {
     std::ofstream(folder.path() + "/log_summary") << summary;

@@ -1,17 +1,14 @@
 #include "analysis/platform/regular_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+
+#include "common/regular_file.h"
 
 namespace krlog::analysis {
 
 UniqueFd openRegularFile(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat status {};
-  if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
-  return fd;
+  Result<RegularFile> file = openRegularAt(AT_FDCWD, path, Links::follow);
+  return file.ok() ? std::move(file.value().fd) : UniqueFd();
 }
 
 UniqueFile openRegularStream(const std::string& path) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/testing/temp_folder.h"
+#include "common/testing/temp_folder.h"
 
 extern char** environ;
 
@@ -28,7 +28,7 @@ inline void runProgram(const std::vector<std::string>& arguments) {
 
 // A log directory with files and event archives packed by the system's tar.
 struct ArchiveFixture {
-  TempFolder folder = *TempFolder::create();
+  krlog::testing::TempFolder folder{"krlog_analysis."};
 
   std::string path(const std::string& name) const { return folder.path() + "/" + name; }
 

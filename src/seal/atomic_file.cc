@@ -46,11 +46,12 @@ mode_t underUmask(mode_t mode) {
   return mode & ~mask;
 }
 
-std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
-                                ExistingFile existing) {
+Result<void, std::string> writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                              mode_t mode, ExistingFile existing) {
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const Status written = replaceFile(path, content, {.mode = mode, .existing = existing});
-  return written.ok() ? std::string() : describe(written.failure());
+  if (!written.ok()) return describe(written.failure());
+  return {};
 }
 
 }  // namespace krlog::seal

@@ -47,19 +47,19 @@ ToolOutcome runKeygen(const Command& command) {
   sealcheck::SecretKey secretKey;
   sealcheck::generateKeyPair(secretKey);
   std::string secretText = sealcheck::formatSecretKeyFile(secretKey);
-  const std::string secretError = writeFileAtomically(command.secretKeyPath, sealcheck::textBytes(secretText),
-                                                      S_IRUSR | S_IWUSR, ExistingFile::keep);
+  const Result<void, std::string> secretWritten = writeFileAtomically(
+      command.secretKeyPath, sealcheck::textBytes(secretText), S_IRUSR | S_IWUSR, ExistingFile::keep);
   sodium_memzero(secretText.data(), secretText.size());
-  if (!secretError.empty()) return failed(command.secretKeyPath, secretError);
+  if (!secretWritten.ok()) return failed(command.secretKeyPath, secretWritten.failure());
 
   const sealcheck::PublicKey publicKey = sealcheck::publicKeyOf(secretKey);
-  const std::string publicError =
+  const Result<void, std::string> publicWritten =
       writeFileAtomically(command.publicKeyPath, sealcheck::textBytes(sealcheck::formatPublicKeyFile(publicKey)),
                           underUmask(0644), ExistingFile::keep);
-  if (!publicError.empty()) {
+  if (!publicWritten.ok()) {
     // A secret key without its public half is of no use; take it back.
     ::unlink(command.secretKeyPath.c_str());
-    return failed(command.publicKeyPath, publicError);
+    return failed(command.publicKeyPath, publicWritten.failure());
   }
   return {"krlog_seal: wrote secret key " + command.secretKeyPath + " and public key " + command.publicKeyPath +
               "\n",
@@ -96,9 +96,9 @@ ToolOutcome runSeal(const Command& command) {
   const std::optional<std::vector<std::uint8_t>> sealed =
       sealcheck::sealContent(secretKey, command.identifier, command.tag, input.bytes());
   if (!sealed) return failed("seal", "bad TAG");
-  const std::string writeError =
+  const Result<void, std::string> written =
       writeFileAtomically(command.outputPath, *sealed, underUmask(0644), ExistingFile::replace);
-  if (!writeError.empty()) return failed(command.outputPath, writeError);
+  if (!written.ok()) return failed(command.outputPath, written.failure());
   return {"", "", 0};
 }
 

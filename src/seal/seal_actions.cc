@@ -31,11 +31,18 @@ std::string identifierText(std::uint32_t identifier) {
 
 // Wipes a key file's bytes before they are freed.
 struct WipedFileBytes {
-  sealcheck::FileBytes file;
+  sealcheck::FileRead file;
   ~WipedFileBytes() {
-    if (file.size != 0) sodium_memzero(file.buffer.data(), file.size);
+    if (file.ok() && file.value().size != 0) sodium_memzero(file.value().buffer.data(), file.value().size);
   }
 };
+
+// A refusal to read an input, in the tool's words; a file too large has its own.
+std::string readRefusal(const sealcheck::FileRefusal& refusal, const std::string& tooLarge) {
+  return refusal.refusal == sealcheck::Refusal::fileTooLarge
+             ? tooLarge
+             : sealcheck::describeRefusal(refusal.refusal, refusal.sysError);
+}
 
 }  // namespace
 
@@ -71,30 +78,26 @@ ToolOutcome runSeal(const Command& command) {
   sealcheck::SecretKey secretKey;
   {
     const WipedFileBytes keyFile{sealcheck::readWholeFile(command.secretKeyPath.c_str(), kMaxKeyFileSize)};
-    if (keyFile.file.refusal != sealcheck::Refusal::none) {
-      return failed(command.secretKeyPath,
-                    keyFile.file.refusal == sealcheck::Refusal::fileTooLarge
-                        ? "not a secret key file"
-                        : sealcheck::describeRefusal(keyFile.file.refusal, keyFile.file.sysError));
+    if (!keyFile.file.ok()) {
+      return failed(command.secretKeyPath, readRefusal(keyFile.file.failure(), "not a secret key file"));
     }
-    if (!sealcheck::parseSecretKeyFile(sealcheck::bytesText(keyFile.file.bytes()), secretKey)) {
+    if (!sealcheck::parseSecretKeyFile(sealcheck::bytesText(keyFile.file.value().bytes()), secretKey)) {
       return failed(command.secretKeyPath, "not a secret key file");
     }
   }
 
   const std::size_t contentLimit =
       sealcheck::kMaxSealedFileSize - sealcheck::kSealHeaderSize - command.tag.size() - sealcheck::kSignatureSize;
-  const sealcheck::FileBytes input = sealcheck::readWholeFile(command.inputPath.c_str(), contentLimit);
-  if (input.refusal != sealcheck::Refusal::none) {
-    return failed(command.inputPath, input.refusal == sealcheck::Refusal::fileTooLarge
-                                         ? "larger than " + std::to_string(contentLimit) + " bytes"
-                                         : sealcheck::describeRefusal(input.refusal, input.sysError));
+  const sealcheck::FileRead input = sealcheck::readWholeFile(command.inputPath.c_str(), contentLimit);
+  if (!input.ok()) {
+    return failed(command.inputPath,
+                  readRefusal(input.failure(), "larger than " + std::to_string(contentLimit) + " bytes"));
   }
-  if (const std::string notText = checkTableText(input.bytes()); !notText.empty()) {
+  if (const std::string notText = checkTableText(input.value().bytes()); !notText.empty()) {
     return failed(command.inputPath, notText);
   }
   const std::optional<std::vector<std::uint8_t>> sealed =
-      sealcheck::sealContent(secretKey, command.identifier, command.tag, input.bytes());
+      sealcheck::sealContent(secretKey, command.identifier, command.tag, input.value().bytes());
   if (!sealed) return failed("seal", "bad TAG");
   const Result<void, std::string> written =
       writeFileAtomically(command.outputPath, *sealed, underUmask(0644), ExistingFile::replace);
@@ -104,21 +107,23 @@ ToolOutcome runSeal(const Command& command) {
 
 ToolOutcome runVerify(const Command& command) {
   if (!sealcheck::initialiseCrypto()) return failed("verify", "cannot initialise the crypto library");
-  const sealcheck::FileBytes keyFile = sealcheck::readWholeFile(command.publicKeyPath.c_str(), kMaxKeyFileSize);
-  if (keyFile.refusal != sealcheck::Refusal::none && keyFile.refusal != sealcheck::Refusal::fileTooLarge) {
-    return failed(command.publicKeyPath, sealcheck::describeRefusal(keyFile.refusal, keyFile.sysError));
+  const sealcheck::FileRead keyFile = sealcheck::readWholeFile(command.publicKeyPath.c_str(), kMaxKeyFileSize);
+  if (!keyFile.ok() && keyFile.failure().refusal != sealcheck::Refusal::fileTooLarge) {
+    return failed(command.publicKeyPath, readRefusal(keyFile.failure(), ""));
   }
+  // A file too large to be a key file is no key file.
   const std::optional<sealcheck::PublicKey> publicKey =
-      sealcheck::parsePublicKeyFile(sealcheck::bytesText(keyFile.bytes()));
+      keyFile.ok() ? sealcheck::parsePublicKeyFile(sealcheck::bytesText(keyFile.value().bytes())) : std::nullopt;
   if (!publicKey) return failed(command.publicKeyPath, "not a public key file");
 
-  const sealcheck::FileBytes sealed =
+  const sealcheck::FileRead sealed =
       sealcheck::readWholeFile(command.inputPath.c_str(), sealcheck::kMaxSealedFileSize);
-  if (sealed.refusal != sealcheck::Refusal::none) {
-    return failed(command.inputPath, sealcheck::describeRefusal(sealed.refusal, sealed.sysError));
+  if (!sealed.ok()) {
+    return failed(command.inputPath,
+                  sealcheck::describeRefusal(sealed.failure().refusal, sealed.failure().sysError));
   }
   const sealcheck::Verdict verdict =
-      sealcheck::verifySealed(sealed.bytes(), command.identifier, command.tag, *publicKey);
+      sealcheck::verifySealed(sealed.value().bytes(), command.identifier, command.tag, *publicKey);
   if (verdict.refusal != sealcheck::Refusal::none) {
     return failed(command.inputPath, sealcheck::describeRefusal(verdict.refusal));
   }

@@ -17,18 +17,13 @@ namespace {
 constexpr std::size_t kFirstReadCapacity = std::size_t{64} << 10;
 constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
-FileBytes refused(Refusal refusal, int sysError = 0) {
-  FileBytes file;
-  file.refusal = refusal;
-  file.sysError = sysError;
-  return file;
-}
+FileRefusal refused(Refusal refusal, int sysError = 0) { return FileRefusal{refusal, sysError}; }
 
 // Reads `fd` to its end. A regular file's size is known up front; one byte
 // more tells whether it grew while being read. Other files grow the buffer as
 // they are read. Reading stops one byte past the limit: enough to know it was
 // passed.
-FileBytes readOpenFile(int fd, const struct stat& info, std::size_t limit) {
+FileRead readOpenFile(int fd, const struct stat& info, std::size_t limit) {
   std::size_t wanted = kFirstReadCapacity;
   if (S_ISREG(info.st_mode)) {
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);
@@ -95,7 +90,7 @@ bool ByteBuffer::reserve(std::size_t capacity) {
   return true;
 }
 
-FileBytes readWholeFile(const char* path, std::size_t limit) {
+FileRead readWholeFile(const char* path, std::size_t limit) {
   UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return errno == ENOENT ? refused(Refusal::fileMissing) : refused(Refusal::fileUnreadable, errno);
   struct stat info {};
@@ -104,7 +99,7 @@ FileBytes readWholeFile(const char* path, std::size_t limit) {
   return readOpenFile(fd.get(), info, limit);
 }
 
-FileBytes readRegularFile(const char* path, std::size_t limit) {
+FileRead readRegularFile(const char* path, std::size_t limit) {
   const Result<RegularFile> opened = openRegularAt(AT_FDCWD, path, Links::follow);
   if (!opened.ok()) {
     const Error& failure = opened.failure();

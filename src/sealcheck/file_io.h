@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/result.h"
 #include "common/unique_fd.h"
 #include "sealcheck/refusal.h"
 
@@ -45,10 +46,15 @@ class ByteBuffer {
   std::size_t capacity_ = 0;
 };
 
-// A file's bytes, read in one pass, or why they could not be read.
-struct FileBytes {
+// Why a file's bytes could not be had: the refusal, and the errno of the
+// call that failed when one did.
+struct FileRefusal {
   Refusal refusal = Refusal::none;
   int sysError = 0;
+};
+
+// A file's bytes, read in one pass.
+struct FileBytes {
   ByteBuffer buffer;
   std::size_t size = 0;
 
@@ -58,11 +64,12 @@ struct FileBytes {
 // Reads the whole file at `path` into memory. Files longer than `limit`
 // bytes are refused with fileTooLarge without being read to the end. Pipes
 // and devices are read until their end or the limit.
-FileBytes readWholeFile(const char* path, std::size_t limit);
+using FileRead = Result<FileBytes, FileRefusal>;
+FileRead readWholeFile(const char* path, std::size_t limit);
 
 // As readWholeFile, for a regular file (or a link to one) only. A FIFO, a
 // device or a socket is refused with notRegularFile at once: it is neither
 // waited for nor read. A directory is unreadable (EISDIR).
-FileBytes readRegularFile(const char* path, std::size_t limit);
+FileRead readRegularFile(const char* path, std::size_t limit);
 
 }  // namespace krlog::sealcheck

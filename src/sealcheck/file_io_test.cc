@@ -18,7 +18,7 @@
 namespace krlog::sealcheck {
 namespace {
 
-using FileReader = FileBytes (*)(const char* path, std::size_t limit);
+using FileReader = FileRead (*)(const char* path, std::size_t limit);
 
 // What both readers do with regular files, links to them and folders.
 class ReadFileTest : public ::testing::TestWithParam<FileReader> {};
@@ -29,24 +29,25 @@ TEST_P(ReadFileTest, ReadsTheExactBytesAlsoThroughALink) {
   const std::string target = dir.write("t", content);
   ASSERT_EQ(::symlink(target.c_str(), dir.pathOf("link").c_str()), 0);
   for (const std::string& path : {target, dir.pathOf("link")}) {
-    const FileBytes file = GetParam()(path.c_str(), 1024);
-    ASSERT_EQ(file.refusal, Refusal::none) << path;
-    EXPECT_EQ(bytesText(file.bytes()), content) << path;
+    const FileRead file = GetParam()(path.c_str(), 1024);
+    ASSERT_TRUE(file.ok()) << path;
+    EXPECT_EQ(bytesText(file.value().bytes()), content) << path;
   }
 }
 
 TEST_P(ReadFileTest, RefusesFilesItCannotOrMustNotRead) {
   testing::TempFolder dir;
-  EXPECT_EQ(GetParam()(dir.pathOf("absent").c_str(), 1024).refusal, Refusal::fileMissing);
-  const FileBytes folder = GetParam()(dir.pathOf("").c_str(), 1024);
-  EXPECT_EQ(folder.refusal, Refusal::fileUnreadable);
-  EXPECT_EQ(folder.sysError, EISDIR);
+  EXPECT_EQ(GetParam()(dir.pathOf("absent").c_str(), 1024).failure().refusal, Refusal::fileMissing);
+  const FileRead folder = GetParam()(dir.pathOf("").c_str(), 1024);
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.failure().refusal, Refusal::fileUnreadable);
+  EXPECT_EQ(folder.failure().sysError, EISDIR);
 
   const std::string exact = dir.write("exact", std::string(100, 'x'));
-  EXPECT_EQ(GetParam()(exact.c_str(), 100).refusal, Refusal::none);
-  const FileBytes tooLarge = GetParam()(exact.c_str(), 99);
-  EXPECT_EQ(tooLarge.refusal, Refusal::fileTooLarge);
-  EXPECT_EQ(tooLarge.buffer.data(), nullptr);
+  EXPECT_TRUE(GetParam()(exact.c_str(), 100).ok());
+  const FileRead tooLarge = GetParam()(exact.c_str(), 99);
+  ASSERT_FALSE(tooLarge.ok());
+  EXPECT_EQ(tooLarge.failure().refusal, Refusal::fileTooLarge);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReadFileTest, ::testing::Values(&readWholeFile, &readRegularFile),
@@ -57,11 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Readers, ReadFileTest, ::testing::Values(&readWholeFile
 // Files whose size is not known up front (pipes, character devices) are read
 // until the bound and then refused.
 TEST(ReadWholeFile, BoundsFilesOfUnknownSize) {
-  const FileBytes endless = readWholeFile("/dev/zero", 200000);
-  EXPECT_EQ(endless.refusal, Refusal::fileTooLarge);
-  const FileBytes empty = readWholeFile("/dev/null", 200000);
-  EXPECT_EQ(empty.refusal, Refusal::none);
-  EXPECT_EQ(empty.size, 0u);
+  const FileRead endless = readWholeFile("/dev/zero", 200000);
+  ASSERT_FALSE(endless.ok());
+  EXPECT_EQ(endless.failure().refusal, Refusal::fileTooLarge);
+  const FileRead empty = readWholeFile("/dev/null", 200000);
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(empty.value().size, 0u);
 }
 
 // A socket file, bound and listening while it is read.
@@ -97,10 +99,9 @@ TEST(ReadRegularFile, RefusesAnythingButARegularFileAtOnce) {
 
   for (const std::string& path : {dir.pathOf("fifo"), dir.pathOf("fed_fifo"), dir.pathOf("link_to_fifo"),
                                   dir.pathOf("socket"), std::string("/dev/zero"), std::string("/dev/null")}) {
-    const FileBytes file = readRegularFile(path.c_str(), 1 << 20);
-    EXPECT_EQ(file.refusal, Refusal::notRegularFile) << path;
-    EXPECT_EQ(file.size, 0u) << path;
-    EXPECT_EQ(file.buffer.data(), nullptr) << path;
+    const FileRead file = readRegularFile(path.c_str(), 1 << 20);
+    ASSERT_FALSE(file.ok()) << path;
+    EXPECT_EQ(file.failure().refusal, Refusal::notRegularFile) << path;
   }
 }
 

@@ -52,23 +52,22 @@ bool printVerifiedFile(std::uint32_t identifier, const char* tag, const char* pa
     reportRefusal(errFd, path, Refusal::outOfMemory, 0);
     return false;
   }
-  const FileBytes keyFile = readRegularFile(keyPath, kMaxKeyFileSize);
-  if (keyFile.refusal != Refusal::none) {
-    reportRefusal(errFd, keyPath, keyFileRefusal(keyFile.refusal), keyFile.sysError);
+  const FileRead keyFile = readRegularFile(keyPath, kMaxKeyFileSize);
+  if (!keyFile.ok()) {
+    reportRefusal(errFd, keyPath, keyFileRefusal(keyFile.failure().refusal), keyFile.failure().sysError);
     return false;
   }
-  const std::optional<PublicKey> trustedKey = parsePublicKeyFile(
-      bytesText(keyFile.bytes()));
+  const std::optional<PublicKey> trustedKey = parsePublicKeyFile(bytesText(keyFile.value().bytes()));
   if (!trustedKey) {
     reportRefusal(errFd, keyPath, Refusal::badKeyFile, 0);
     return false;
   }
-  const FileBytes sealed = readRegularFile(path, kMaxSealedFileSize);
-  if (sealed.refusal != Refusal::none) {
-    reportRefusal(errFd, path, sealed.refusal, sealed.sysError);
+  const FileRead sealed = readRegularFile(path, kMaxSealedFileSize);
+  if (!sealed.ok()) {
+    reportRefusal(errFd, path, sealed.failure().refusal, sealed.failure().sysError);
     return false;
   }
-  const Verdict verdict = verifySealed(sealed.bytes(), identifier, tag, *trustedKey);
+  const Verdict verdict = verifySealed(sealed.value().bytes(), identifier, tag, *trustedKey);
   if (verdict.refusal != Refusal::none) {
     reportRefusal(errFd, path, verdict.refusal, 0);
     return false;

@@ -58,25 +58,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
     Verdict verdict = verifySealed(*sealed, kIdentifier, tag, keys.trusted);
-    if (verdict.refusal != Refusal::none || verdict.content.size() != content.size() ||
-        !std::equal(content.begin(), content.end(), verdict.content.begin())) {
+    if (!verdict.ok() || verdict.value().size() != content.size() ||
+        !std::equal(content.begin(), content.end(), verdict.value().begin())) {
       __builtin_trap();
     }
     // The same file under another tag or identifier is refused.
-    if (verifySealed(*sealed, kIdentifier + 1, tag, keys.trusted).refusal == Refusal::none) __builtin_trap();
+    if (verifySealed(*sealed, kIdentifier + 1, tag, keys.trusted).ok()) __builtin_trap();
     return 0;
   }
 
   ParsedSeal parsed = parseSealedFile(rest);
-  if (parsed.refusal == Refusal::none) {
+  if (parsed.ok()) {
     const auto* begin = rest.data();
     const auto* end = rest.data() + rest.size();
-    if (parsed.view.content.data() < begin || parsed.view.content.data() + parsed.view.content.size() > end) {
+    if (parsed.value().content.data() < begin || parsed.value().content.data() + parsed.value().content.size() > end) {
       __builtin_trap();
     }
   }
   Verdict verdict = verifySealed(rest, kIdentifier, kTag, keys.trusted);
   // Bytes nobody sealed with the trusted key never pass.
-  if (verdict.refusal == Refusal::none) __builtin_trap();
+  if (verdict.ok()) __builtin_trap();
   return 0;
 }

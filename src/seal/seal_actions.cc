@@ -124,11 +124,11 @@ ToolOutcome runVerify(const Command& command) {
   }
   const sealcheck::Verdict verdict =
       sealcheck::verifySealed(sealed.value().bytes(), command.identifier, command.tag, *publicKey);
-  if (verdict.refusal != sealcheck::Refusal::none) {
-    return failed(command.inputPath, sealcheck::describeRefusal(verdict.refusal));
+  if (!verdict.ok()) {
+    return failed(command.inputPath, sealcheck::describeRefusal(verdict.failure()));
   }
   return {command.inputPath + ": verified, identifier " + identifierText(command.identifier) + ", tag " +
-              command.tag + ", " + std::to_string(verdict.content.size()) + " content bytes\n",
+              command.tag + ", " + std::to_string(verdict.value().size()) + " content bytes\n",
           "", 0};
 }
 

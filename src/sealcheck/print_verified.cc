@@ -68,11 +68,11 @@ bool printVerifiedFile(std::uint32_t identifier, const char* tag, const char* pa
     return false;
   }
   const Verdict verdict = verifySealed(sealed.value().bytes(), identifier, tag, *trustedKey);
-  if (verdict.refusal != Refusal::none) {
-    reportRefusal(errFd, path, verdict.refusal, 0);
+  if (!verdict.ok()) {
+    reportRefusal(errFd, path, verdict.failure(), 0);
     return false;
   }
-  if (const Status written = writeWhole(outFd, verdict.content); !written.ok()) {
+  if (const Status written = writeWhole(outFd, verdict.value()); !written.ok()) {
     reportRefusal(errFd, path, Refusal::writeFailed, written.failure().sysError);
     return false;
   }

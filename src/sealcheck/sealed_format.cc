@@ -31,59 +31,34 @@ void writeLittleEndian(std::uint8_t* out, std::uint64_t value, std::size_t width
 }  // namespace
 
 ParsedSeal parseSealedFile(std::span<const std::uint8_t> bytes) {
-  ParsedSeal parsed;
+  SealedView view;
   if (bytes.size() < kSealMagic.size() || !std::equal(kSealMagic.begin(), kSealMagic.end(), bytes.begin())) {
-    parsed.refusal = Refusal::notSealed;
-    return parsed;
+    return Refusal::notSealed;
   }
-  if (bytes.size() < kAlgorithmAt) {
-    parsed.refusal = Refusal::truncated;
-    return parsed;
-  }
+  if (bytes.size() < kAlgorithmAt) return Refusal::truncated;
   // The version decides the rest of the layout, so it is checked first.
-  SealHeader& header = parsed.view.header;
+  SealHeader& header = view.header;
   header.version = static_cast<std::uint16_t>(readLittleEndian(bytes, kVersionAt, 2));
-  if (header.version != kSealFormatVersion) {
-    parsed.refusal = Refusal::unsupportedVersion;
-    return parsed;
-  }
-  if (bytes.size() < kSealHeaderSize) {
-    parsed.refusal = Refusal::truncated;
-    return parsed;
-  }
+  if (header.version != kSealFormatVersion) return Refusal::unsupportedVersion;
+  if (bytes.size() < kSealHeaderSize) return Refusal::truncated;
   header.algorithm = static_cast<std::uint16_t>(readLittleEndian(bytes, kAlgorithmAt, 2));
   const std::size_t tagSize = readLittleEndian(bytes, kTagSizeAt, 2);
   header.identifier = static_cast<std::uint32_t>(readLittleEndian(bytes, kIdentifierAt, 4));
   std::copy_n(bytes.begin() + kKeyIdAt, kKeyIdSize, header.keyId.begin());
   header.contentSize = readLittleEndian(bytes, kContentSizeAt, 8);
-  if (header.algorithm != kAlgorithmEd25519) {
-    parsed.refusal = Refusal::unsupportedAlgorithm;
-    return parsed;
-  }
-  if (tagSize == 0 || tagSize > kMaxTagSize) {
-    parsed.refusal = Refusal::badHeader;
-    return parsed;
-  }
+  if (header.algorithm != kAlgorithmEd25519) return Refusal::unsupportedAlgorithm;
+  if (tagSize == 0 || tagSize > kMaxTagSize) return Refusal::badHeader;
   const std::size_t afterHeader = bytes.size() - kSealHeaderSize;
-  if (afterHeader < tagSize + kSignatureSize) {
-    parsed.refusal = Refusal::truncated;
-    return parsed;
-  }
+  if (afterHeader < tagSize + kSignatureSize) return Refusal::truncated;
   const std::size_t contentRoom = afterHeader - tagSize - kSignatureSize;
-  if (header.contentSize > contentRoom) {
-    parsed.refusal = Refusal::truncated;
-    return parsed;
-  }
-  if (header.contentSize < contentRoom) {
-    parsed.refusal = Refusal::trailingData;
-    return parsed;
-  }
+  if (header.contentSize > contentRoom) return Refusal::truncated;
+  if (header.contentSize < contentRoom) return Refusal::trailingData;
   const std::size_t signedSize = bytes.size() - kSignatureSize;
-  parsed.view.tag = std::string_view(reinterpret_cast<const char*>(bytes.data() + kSealHeaderSize), tagSize);
-  parsed.view.content = bytes.subspan(kSealHeaderSize + tagSize, contentRoom);
-  parsed.view.signedPart = bytes.first(signedSize);
-  parsed.view.signature = bytes.subspan(signedSize);
-  return parsed;
+  view.tag = std::string_view(reinterpret_cast<const char*>(bytes.data() + kSealHeaderSize), tagSize);
+  view.content = bytes.subspan(kSealHeaderSize + tagSize, contentRoom);
+  view.signedPart = bytes.first(signedSize);
+  view.signature = bytes.subspan(signedSize);
+  return view;
 }
 
 std::vector<std::uint8_t> encodeSignedPart(std::uint32_t identifier, const KeyId& keyId,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
 #include "sealcheck/refusal.h"
 
 namespace krlog::sealcheck {
@@ -43,10 +44,8 @@ struct SealedView {
   std::span<const std::uint8_t> signature;
 };
 
-struct ParsedSeal {
-  Refusal refusal = Refusal::none;
-  SealedView view;
-};
+// A sealed file taken apart, or why it is not one.
+using ParsedSeal = Result<SealedView, Refusal>;
 
 // Takes a sealed file apart without checking the signature.
 ParsedSeal parseSealedFile(std::span<const std::uint8_t> bytes);

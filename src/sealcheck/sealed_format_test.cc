@@ -7,6 +7,8 @@
 namespace krlog::sealcheck {
 namespace {
 
+Refusal refusalOf(const ParsedSeal& parsed) { return parsed.ok() ? Refusal::none : parsed.failure(); }
+
 constexpr KeyId kKeyId = {1, 2, 3, 4, 5, 6, 7, 8};
 
 std::vector<std::uint8_t> sealedWithBlankSignature(std::string_view tag, std::string_view content) {
@@ -19,15 +21,15 @@ std::vector<std::uint8_t> sealedWithBlankSignature(std::string_view tag, std::st
 TEST(SealedFormat, ParsesWhatWasEncoded) {
   const std::vector<std::uint8_t> file = sealedWithBlankSignature("BID_FILE", "a b c\n1 2 3\n");
   const ParsedSeal parsed = parseSealedFile(file);
-  ASSERT_EQ(parsed.refusal, Refusal::none);
-  EXPECT_EQ(parsed.view.header.version, kSealFormatVersion);
-  EXPECT_EQ(parsed.view.header.identifier, 0x4B523301u);
-  EXPECT_EQ(parsed.view.header.keyId, kKeyId);
-  EXPECT_EQ(parsed.view.tag, "BID_FILE");
-  EXPECT_EQ(std::string(parsed.view.content.begin(), parsed.view.content.end()), "a b c\n1 2 3\n");
-  EXPECT_EQ(parsed.view.signedPart.size(), file.size() - kSignatureSize);
-  EXPECT_EQ(parsed.view.signature.size(), kSignatureSize);
-  EXPECT_EQ(parsed.view.signature[0], 0xAA);
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(parsed.value().header.version, kSealFormatVersion);
+  EXPECT_EQ(parsed.value().header.identifier, 0x4B523301u);
+  EXPECT_EQ(parsed.value().header.keyId, kKeyId);
+  EXPECT_EQ(parsed.value().tag, "BID_FILE");
+  EXPECT_EQ(std::string(parsed.value().content.begin(), parsed.value().content.end()), "a b c\n1 2 3\n");
+  EXPECT_EQ(parsed.value().signedPart.size(), file.size() - kSignatureSize);
+  EXPECT_EQ(parsed.value().signature.size(), kSignatureSize);
+  EXPECT_EQ(parsed.value().signature[0], 0xAA);
 }
 
 TEST(SealedFormat, HeaderIsLittleEndianAtFixedOffsets) {
@@ -44,14 +46,14 @@ TEST(SealedFormat, HeaderIsLittleEndianAtFixedOffsets) {
 
 TEST(SealedFormat, EmptyContentIsAllowed) {
   const ParsedSeal parsed = parseSealedFile(sealedWithBlankSignature("BID_FILE", ""));
-  ASSERT_EQ(parsed.refusal, Refusal::none);
-  EXPECT_TRUE(parsed.view.content.empty());
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_TRUE(parsed.value().content.empty());
 }
 
 TEST(SealedFormat, EveryShorterPrefixIsRefused) {
   const std::vector<std::uint8_t> file = sealedWithBlankSignature("BID_FILE", "row 1\nrow 2\n");
   for (std::size_t size = 0; size < file.size(); ++size) {
-    const Refusal refusal = parseSealedFile(std::span(file).first(size)).refusal;
+    const Refusal refusal = refusalOf(parseSealedFile(std::span(file).first(size)));
     const Refusal expected = size < kSealMagic.size() ? Refusal::notSealed : Refusal::truncated;
     EXPECT_EQ(refusal, expected) << "prefix of " << size << " bytes";
   }
@@ -79,14 +81,14 @@ TEST(SealedFormat, RefusesMalformedHeaders) {
   for (const Case& c : cases) {
     std::vector<std::uint8_t> file = sealedWithBlankSignature("BID_FILE", "line\n");
     std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(c.offset));
-    EXPECT_EQ(parseSealedFile(file).refusal, c.expected) << c.name;
+    EXPECT_EQ(refusalOf(parseSealedFile(file)), c.expected) << c.name;
   }
 }
 
 TEST(SealedFormat, RefusesBytesAfterTheSignature) {
   std::vector<std::uint8_t> file = sealedWithBlankSignature("BID_FILE", "line\n");
   file.push_back('\n');
-  EXPECT_EQ(parseSealedFile(file).refusal, Refusal::trailingData);
+  EXPECT_EQ(refusalOf(parseSealedFile(file)), Refusal::trailingData);
 }
 
 }  // namespace

@@ -49,15 +49,15 @@ std::optional<std::vector<std::uint8_t>> sealContent(const SecretKey& key, std::
 Verdict verifySealed(std::span<const std::uint8_t> sealed, std::uint32_t identifier,
                      std::string_view tag, const PublicKey& trustedKey) {
   const ParsedSeal parsed = parseSealedFile(sealed);
-  if (parsed.refusal != Refusal::none) return {parsed.refusal, {}};
-  const SealedView& view = parsed.view;
+  if (!parsed.ok()) return parsed.failure();
+  const SealedView& view = parsed.value();
   // Identifier, tag and key id are all inside the signed part; checking them
   // first only gives a more precise reason than a failed signature.
-  if (view.header.identifier != identifier) return {Refusal::wrongIdentifier, {}};
-  if (view.tag != tag) return {Refusal::wrongTag, {}};
-  if (view.header.keyId != keyIdOf(trustedKey)) return {Refusal::wrongKey, {}};
-  if (!signatureMatches(view.signature, view.signedPart, trustedKey)) return {Refusal::badSignature, {}};
-  return {Refusal::none, view.content};
+  if (view.header.identifier != identifier) return Refusal::wrongIdentifier;
+  if (view.tag != tag) return Refusal::wrongTag;
+  if (view.header.keyId != keyIdOf(trustedKey)) return Refusal::wrongKey;
+  if (!signatureMatches(view.signature, view.signedPart, trustedKey)) return Refusal::badSignature;
+  return view.content;
 }
 
 }  // namespace krlog::sealcheck

@@ -21,10 +21,9 @@ std::optional<std::vector<std::uint8_t>> sealContent(const SecretKey& key, std::
                                                      std::string_view tag,
                                                      std::span<const std::uint8_t> content);
 
-struct Verdict {
-  Refusal refusal = Refusal::none;
-  std::span<const std::uint8_t> content;  // into the checked bytes; set when accepted
-};
+// The content of an accepted sealed file (into the checked bytes), or why it
+// was refused.
+using Verdict = Result<std::span<const std::uint8_t>, Refusal>;
 
 // Checks a whole sealed file against the identifier, tag and trusted key it
 // must carry. The content is handed out only when every check passes.

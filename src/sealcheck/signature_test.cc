@@ -32,7 +32,8 @@ class SignatureTest : public ::testing::Test {
   }
 
   Refusal verify(const std::vector<std::uint8_t>& sealed) {
-    return verifySealed(sealed, kIdentifier, kTag, publicKey_).refusal;
+    const Verdict verdict = verifySealed(sealed, kIdentifier, kTag, publicKey_);
+    return verdict.ok() ? Refusal::none : verdict.failure();
   }
 
   SecretKey secretKey_;
@@ -42,8 +43,8 @@ class SignatureTest : public ::testing::Test {
 TEST_F(SignatureTest, AcceptsItsOwnSealAndHandsOutTheContentUnchanged) {
   const std::vector<std::uint8_t> sealed = seal(kIdentifier, kTag, kTable);
   const Verdict verdict = verifySealed(sealed, kIdentifier, kTag, publicKey_);
-  ASSERT_EQ(verdict.refusal, Refusal::none);
-  EXPECT_EQ(bytesText(verdict.content), kTable);
+  ASSERT_TRUE(verdict.ok());
+  EXPECT_EQ(bytesText(verdict.value()), kTable);
 }
 
 TEST_F(SignatureTest, RefusesSealsMadeForAnotherIdentifierTagOrKey) {

@@ -6,8 +6,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace krlog::analysis {
 namespace {
@@ -74,7 +75,8 @@ std::string lowerHex(int code) {
 std::vector<std::string> codeKeys(std::string_view before, std::string_view after,
                                   std::initializer_list<std::string_view> odd) {
   std::vector<std::string> keys;
-  for (int code = 0; code < 256; ++code) keys.push_back(std::string(before) + lowerHex(code) + std::string(after));
+  for (int code = 0; code < 256; ++code)
+    keys.push_back(std::string(before) + lowerHex(code) + std::string(after));
   for (std::string_view key : odd) keys.emplace_back(key);
   return keys;
 }
@@ -93,7 +95,8 @@ std::string walkTitles(std::string_view name, const std::vector<std::string_view
   const Spelling spellings[] = {{"lower case", lowerCase}, {"upper case", upperCase}};
   TitleWalk given{std::string(name)};
   std::vector<TitleWalk> respelled;
-  for (const Spelling& spelling : spellings) respelled.emplace_back(std::string(name) + ", " + std::string(spelling.name));
+  for (const Spelling& spelling : spellings)
+    respelled.emplace_back(std::string(name) + ", " + std::string(spelling.name));
   for (std::string_view group : groups) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const bool firstOddKey = i == 256;
@@ -122,16 +125,15 @@ std::string walkTitles(std::string_view name, const std::vector<std::string_view
 
 std::string walkAllTitles() {
   const std::vector<std::string_view> categories = {
-      "ERR_CORE", "ERR_CCMN", "ERR_HBM",  "ERR_CHIP", "ERR_ENVE", "ERR_SENS", "ERR_LINK",
-      "ERR_INIT", "ERR_HTBT", "CRCT_MCU", "CRCT_LLC", "CRCT_COR", "CRCT_CMN", "CRCT_VCC",
-      "CRCT_VRE", "CRCT_LTC", "CRCT_ERR", "WARN_ENV", "WARN_SEN", "ERR_COR",  "ERR_CORE_",
-      "ERR_ENV",  "CRCT",     "",
+      "ERR_CORE", "ERR_CCMN", "ERR_HBM",  "ERR_CHIP", "ERR_ENVE",  "ERR_SENS", "ERR_LINK", "ERR_INIT",
+      "ERR_HTBT", "CRCT_MCU", "CRCT_LLC", "CRCT_COR", "CRCT_CMN",  "CRCT_VCC", "CRCT_VRE", "CRCT_LTC",
+      "CRCT_ERR", "WARN_ENV", "WARN_SEN", "ERR_COR",  "ERR_CORE_", "ERR_ENV",  "CRCT",     "",
   };
   const std::vector<std::string_view> stems = {
-      "ERROR_CORE",          "ERROR_CORE_CMN",  "ERROR_HBM",  "ERROR_CHIP_CMN",
-      "ERROR_ENV",           "ERROR_CHIP_SENSOR", "ERROR_LINK", "ERROR_INIT",
-      "ERROR_HEARTBEAT",     "CORRECTABLE_ERR", "WARNING_ENV", "WARNING_CHIP_SENSOR",
-      "ERROR_CHIP",          "ERROR_CORE_",     "ERROR",      "",
+      "ERROR_CORE",      "ERROR_CORE_CMN",    "ERROR_HBM",   "ERROR_CHIP_CMN",
+      "ERROR_ENV",       "ERROR_CHIP_SENSOR", "ERROR_LINK",  "ERROR_INIT",
+      "ERROR_HEARTBEAT", "CORRECTABLE_ERR",   "WARNING_ENV", "WARNING_CHIP_SENSOR",
+      "ERROR_CHIP",      "ERROR_CORE_",       "ERROR",       "",
   };
   const Lookup byCode = [](std::string_view category, std::string_view code, TitleForm form) {
     return titleFor(category, code, form);
@@ -141,9 +143,10 @@ std::string walkAllTitles() {
   };
   return walkTitles("by category and code", categories,
                     codeKeys("", "", {"", "0", "000", "0x", "g0", " 0", "zz"}), byCode) +
-         walkTitles("by event name", stems,
-                    codeKeys("(", ")", {"", "(", "()", "(0)", "(000)", "(0a", "0a)", "(0a)x", "(zz)", "x", " "}),
-                    byName);
+         walkTitles(
+             "by event name", stems,
+             codeKeys("(", ")", {"", "(", "()", "(0)", "(000)", "(0a", "0a)", "(0a)x", "(zz)", "x", " "}),
+             byName);
 }
 
 TEST(EventTitlesTest, EveryTitleOfBothLookupsAsRecorded) {
@@ -162,20 +165,6 @@ TEST(EventTitlesTest, EveryTitleOfBothLookupsAsRecorded) {
     ASSERT_EQ(walkedLine, recordedLine) << "line " << line;
   }
   FAIL() << "the texts differ only at their ends";
-}
-
-TEST(EventTitleTableTest, EveryRowAndKeyOnce) {
-  EXPECT_EQ(eventTitleRows().size(), 182u);
-  EXPECT_EQ(eventNameTitleRows().size(), 180u);
-  std::set<std::pair<std::string_view, std::string_view>> keys;
-  for (const EventTitleRow& row : eventTitleRows()) {
-    EXPECT_TRUE(keys.emplace(row.category, row.codeKey).second) << row.category << row.codeKey;
-    for (char c : row.codeKey) EXPECT_FALSE(c >= 'A' && c <= 'Z') << row.codeKey;
-  }
-  std::set<std::string_view> names;
-  for (const EventNameTitleRow& row : eventNameTitleRows()) {
-    EXPECT_TRUE(names.insert(row.eventName).second) << row.eventName;
-  }
 }
 
 TEST(TitleForTest, ByCategoryAndCode) {

@@ -17,6 +17,9 @@
 #include "analysis/report/json_renderer.h"
 #include "analysis/report/renderer.h"
 #include "analysis/run.h"
+#ifdef KRLOG_STATE_DUMP
+#include "analysis/state_dump.h"
+#endif
 #include "common/programs.h"
 
 namespace {
@@ -123,12 +126,14 @@ bool takeJsonOption(std::vector<std::string>& arguments) {
   return found;
 }
 
-bool stateDumpRequested() {
+// Builds with the state account write it when KRLOG_DEBUG_STATE is set; other
+// builds hold none of it.
+krlog::analysis::RunOptions runOptions() {
+  krlog::analysis::RunOptions options;
 #ifdef KRLOG_STATE_DUMP
-  return std::getenv("KRLOG_DEBUG_STATE") != nullptr;
-#else
-  return false;
+  if (std::getenv("KRLOG_DEBUG_STATE") != nullptr) options.describeState = &krlog::analysis::describeState;
 #endif
+  return options;
 }
 
 }  // namespace
@@ -160,7 +165,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (toSystemLog && !output.openSystemLog()) return 1;
-  const krlog::analysis::RunEnd end = krlog::analysis::runAnalysis(arguments, output, {stateDumpRequested()});
+  const krlog::analysis::RunEnd end = krlog::analysis::runAnalysis(arguments, output, runOptions());
   if (toSystemLog) output.closeSystemLog();
   const int exitStatus = end == krlog::analysis::RunEnd::completed ? 0 : 1;
   output.finish(exitStatus);

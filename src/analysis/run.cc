@@ -17,7 +17,6 @@
 #include "analysis/platform/install_paths.h"
 #include "analysis/report/fru_table.h"
 #include "analysis/report/report.h"
-#include "analysis/state_dump.h"
 
 namespace krlog::analysis {
 
@@ -133,7 +132,7 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
   state.faultCodes = std::move(derived.value());
   tableLoader.join();
 
-  if (options.dumpState) output.lines(describeState(state));
+  if (options.describeState != nullptr) output.lines(options.describeState(state));
   if (!fruTable->ok()) {
     output.message(fruTable->failure());
     return RunEnd::failed;

@@ -3,8 +3,9 @@
 #include <span>
 #include <string>
 
-#include "analysis/core/run_message.h"
+#include "analysis/core/analysis_state.h"
 #include "analysis/core/output_lines.h"
+#include "analysis/core/run_message.h"
 #include "analysis/report/report_model.h"
 
 namespace krlog::analysis {
@@ -24,10 +25,13 @@ class RunOutput {
   virtual void lines(const OutputLines& lines) = 0;
 };
 
+// An account of the acquired state as lines to write.
+using StateAccount = OutputLines (*)(const AnalysisState& state);
+
 struct RunOptions {
-  // Write a short account of the acquired state to standard error before the
-  // report (for test runs of the program).
-  bool dumpState = false;
+  // When set, the run writes this account of the acquired state before the
+  // report (test builds of the program pass one; the run itself holds none).
+  StateAccount describeState = nullptr;
 };
 
 enum class RunEnd { completed, failed };

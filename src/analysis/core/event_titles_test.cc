@@ -2,23 +2,169 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace krlog::analysis {
 namespace {
 
-TEST(EventTitleTableTest, EveryRowAndKeyOnce) {
-  EXPECT_EQ(eventTitleRows().size(), 182u);
-  EXPECT_EQ(eventNameTitleRows().size(), 180u);
-  std::set<std::pair<std::string_view, std::string_view>> keys;
-  for (const EventTitleRow& row : eventTitleRows()) {
-    EXPECT_TRUE(keys.emplace(row.category, row.codeKey).second) << row.category << row.codeKey;
-    for (char c : row.codeKey) EXPECT_FALSE(c >= 'A' && c <= 'Z') << row.codeKey;
+// Every title either lookup gives, over its whole domain, written as the
+// lines of event_titles_test_golden.txt. Neighbouring probes of one group
+// with the same two titles share a line:
+//   <group> "<first key>"[.."<last key>"] "<console title>" "<syslog title>"
+class TitleWalk {
+ public:
+  explicit TitleWalk(std::string section) { text_ << "[" << section << "]\n"; }
+
+  void probe(std::string_view group, std::string_view key, const std::string& console,
+             const std::string& syslog) {
+    if (!open_ || group != group_ || console != console_ || syslog != syslog_) {
+      endRun();
+      open_ = true;
+      group_ = group;
+      first_ = key;
+      console_ = console;
+      syslog_ = syslog;
+    }
+    last_ = key;
   }
-  std::set<std::string_view> names;
-  for (const EventNameTitleRow& row : eventNameTitleRows()) {
-    EXPECT_TRUE(names.insert(row.eventName).second) << row.eventName;
+
+  // Ends the run in progress, so that the next probe starts a line of its own.
+  void endRun() {
+    if (!open_) return;
+    text_ << group_ << " \"" << first_ << "\"";
+    if (last_ != first_) text_ << "..\"" << last_ << "\"";
+    text_ << " \"" << console_ << "\" \"" << syslog_ << "\"\n";
+    open_ = false;
   }
+
+  std::string text() {
+    endRun();
+    return text_.str();
+  }
+
+ private:
+  std::ostringstream text_;
+  bool open_ = false;
+  std::string group_, first_, last_, console_, syslog_;
+};
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
+}
+
+std::string lowerHex(int code) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02x", code);
+  return text;
+}
+
+// Keys of a group: every two-digit code in lower case, then texts that are
+// no code at all.
+std::vector<std::string> codeKeys(std::string_view before, std::string_view after,
+                                  std::initializer_list<std::string_view> odd) {
+  std::vector<std::string> keys;
+  for (int code = 0; code < 256; ++code)
+    keys.push_back(std::string(before) + lowerHex(code) + std::string(after));
+  for (std::string_view key : odd) keys.emplace_back(key);
+  return keys;
+}
+
+using Lookup = std::function<std::string(std::string_view group, std::string_view key, TitleForm)>;
+
+// Walks each group over its keys as given, then, in sections of their own,
+// lists the other spellings of group and key (all lower case, all upper case)
+// wherever their titles differ from those of the spelling as given.
+std::string walkTitles(std::string_view name, const std::vector<std::string_view>& groups,
+                       const std::vector<std::string>& keys, const Lookup& lookup) {
+  struct Spelling {
+    std::string_view name;
+    std::string (*spell)(std::string);
+  };
+  const Spelling spellings[] = {{"lower case", lowerCase}, {"upper case", upperCase}};
+  TitleWalk given{std::string(name)};
+  std::vector<TitleWalk> respelled;
+  for (const Spelling& spelling : spellings)
+    respelled.emplace_back(std::string(name) + ", " + std::string(spelling.name));
+  for (std::string_view group : groups) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const bool firstOddKey = i == 256;
+      if (firstOddKey) given.endRun();
+      const std::string console = lookup(group, keys[i], TitleForm::console);
+      const std::string syslog = lookup(group, keys[i], TitleForm::syslog);
+      given.probe(group, keys[i], console, syslog);
+      for (std::size_t s = 0; s < std::size(spellings); ++s) {
+        if (firstOddKey) respelled[s].endRun();
+        const std::string otherGroup = spellings[s].spell(std::string(group));
+        const std::string otherKey = spellings[s].spell(keys[i]);
+        const std::string otherConsole = lookup(otherGroup, otherKey, TitleForm::console);
+        const std::string otherSyslog = lookup(otherGroup, otherKey, TitleForm::syslog);
+        if (otherConsole == console && otherSyslog == syslog) {
+          respelled[s].endRun();
+        } else {
+          respelled[s].probe(otherGroup, otherKey, otherConsole, otherSyslog);
+        }
+      }
+    }
+  }
+  std::string text = given.text();
+  for (TitleWalk& walk : respelled) text += walk.text();
+  return text;
+}
+
+std::string walkAllTitles() {
+  const std::vector<std::string_view> categories = {
+      "ERR_CORE", "ERR_CCMN", "ERR_HBM",  "ERR_CHIP", "ERR_ENVE",  "ERR_SENS", "ERR_LINK", "ERR_INIT",
+      "ERR_HTBT", "CRCT_MCU", "CRCT_LLC", "CRCT_COR", "CRCT_CMN",  "CRCT_VCC", "CRCT_VRE", "CRCT_LTC",
+      "CRCT_ERR", "WARN_ENV", "WARN_SEN", "ERR_COR",  "ERR_CORE_", "ERR_ENV",  "CRCT",     "",
+  };
+  const std::vector<std::string_view> stems = {
+      "ERROR_CORE",      "ERROR_CORE_CMN",    "ERROR_HBM",   "ERROR_CHIP_CMN",
+      "ERROR_ENV",       "ERROR_CHIP_SENSOR", "ERROR_LINK",  "ERROR_INIT",
+      "ERROR_HEARTBEAT", "CORRECTABLE_ERR",   "WARNING_ENV", "WARNING_CHIP_SENSOR",
+      "ERROR_CHIP",      "ERROR_CORE_",       "ERROR",       "",
+  };
+  const Lookup byCode = [](std::string_view category, std::string_view code, TitleForm form) {
+    return titleFor(category, code, form);
+  };
+  const Lookup byName = [](std::string_view stem, std::string_view suffix, TitleForm form) {
+    return titleForEventName(std::string(stem) + std::string(suffix), form);
+  };
+  return walkTitles("by category and code", categories,
+                    codeKeys("", "", {"", "0", "000", "0x", "g0", " 0", "zz"}), byCode) +
+         walkTitles(
+             "by event name", stems,
+             codeKeys("(", ")", {"", "(", "()", "(0)", "(000)", "(0a", "0a)", "(0a)x", "(zz)", "x", " "}),
+             byName);
+}
+
+TEST(EventTitlesTest, EveryTitleOfBothLookupsAsRecorded) {
+  std::ifstream file(std::string(KRLOG_SOURCE_DIR) + "/src/analysis/core/event_titles_test_golden.txt");
+  ASSERT_TRUE(file.is_open());
+  const std::string recorded{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::string walked = walkAllTitles();
+  if (walked == recorded) return;
+  // Name the first line that differs rather than print both texts whole.
+  std::istringstream walkedLines(walked), recordedLines(recorded);
+  std::string walkedLine, recordedLine;
+  for (int line = 1;; ++line) {
+    const bool moreWalked = static_cast<bool>(std::getline(walkedLines, walkedLine));
+    const bool moreRecorded = static_cast<bool>(std::getline(recordedLines, recordedLine));
+    if (!moreWalked && !moreRecorded) break;
+    ASSERT_EQ(walkedLine, recordedLine) << "line " << line;
+  }
+  FAIL() << "the texts differ only at their ends";
 }
 
 TEST(TitleForTest, ByCategoryAndCode) {

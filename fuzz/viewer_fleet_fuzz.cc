@@ -10,12 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/log_time.h"
 #include "ecc_summary/ecc_log_scan.h"
 #include "ecc_summary/fleet_report.h"
-#include "ecc_summary/log_date.h"
 #include "ecc_summary/metrics_text.h"
 #include "ecc_summary/summary_json.h"
 
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t cut = content.empty() ? 0 : data[0] * content.size() / 256;
   writeLog("A_1_MCU_AT1.csv", content.substr(0, cut));
   writeLog("B_2_MCU_AT1.csv", content.substr(cut));
-  (void)logDateSeconds(content.substr(0, 12));
+  if (const std::optional<krlog::LogTime> time = krlog::parseLogTime(content.substr(0, 12))) (void)krlog::localSeconds(*time);
 
   FleetTally fleet;
   if (scanAllEccLogs(folder(), fleet)) return 0;

@@ -139,7 +139,7 @@ std::string readLine(std::string_view line, std::size_t number, std::array<std::
 }  // namespace
 
 std::string_view faultTypeName(std::size_t type) {
-  const std::string_view log = kUnitDecoders[type].csvName;
+  const std::string_view log = eccLogName(kUnitDecoders[type].log);
   return log.substr(0, log.size() - kLogSuffix.size());
 }
 

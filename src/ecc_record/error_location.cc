@@ -1,27 +1,19 @@
 #include "ecc_record/error_location.h"
 
-#include <array>
-
+#include "common/ecc_log_format.h"
 #include "ecc_record/ecc_thresholds.h"
 
 namespace krlog::ecc_record {
-namespace {
-
-constexpr std::size_t kRowColumns = 15;
-
-}  // namespace
 
 std::optional<ErrorLocation> locateCsvFile(std::string_view csvName) {
-  constexpr std::string_view kSuffix = ".csv";
-  if (!csvName.ends_with(kSuffix)) return std::nullopt;
-  const std::string_view stem = csvName.substr(0, csvName.size() - kSuffix.size());
+  const std::optional<EccLogFileName> file = splitEccLogFileName(csvName);
+  if (!file) return std::nullopt;
   for (std::size_t type = 0; type < kFaultTypeCount; ++type) {
-    const std::string_view log = kUnitDecoders[type].csvName;
-    if (stem.size() > log.size() && stem.ends_with(log) && stem[stem.size() - log.size() - 1] == '_') {
+    if (kUnitDecoders[type].log == file->log) {
       ErrorLocation location;
       location.key.csvName = csvName;
       location.faultType = type;
-      location.board = stem.substr(0, stem.size() - log.size() - 1);
+      location.board = file->board;
       return location;
     }
   }
@@ -33,21 +25,17 @@ std::optional<ErrorLocation> locateError(std::string_view csvName, std::string_v
   if (!location || !appended.ends_with('\n')) return std::nullopt;
   appended.remove_suffix(1);
   const std::size_t lineStart = appended.rfind('\n');
-  std::string_view row = lineStart == std::string_view::npos ? appended : appended.substr(lineStart + 1);
-  std::array<std::string_view, kRowColumns> column;
-  for (std::size_t i = 0; i < kRowColumns; ++i) {
-    const std::size_t comma = row.find(',');
-    if ((comma == std::string_view::npos) != (i + 1 == kRowColumns)) return std::nullopt;
-    column[i] = row.substr(0, comma);
-    row.remove_prefix(comma == std::string_view::npos ? row.size() : comma + 1);
-  }
-  location->date = column[0];
-  location->card = column[1];
-  location->key.unit = column[4];
-  location->key.blk = column[5];
-  location->key.pos = column[6];
-  location->key.adr = column[7];
-  location->key.synd = column[8];
+  const std::string_view row = lineStart == std::string_view::npos ? appended : appended.substr(lineStart + 1);
+  const EccRowFields fields(row);
+  if (!holdsExactlyOneRow(fields)) return std::nullopt;
+  const auto column = [&fields](EccColumn c) { return fields[columnIndex(c)]; };
+  location->date = column(EccColumn::date);
+  location->card = column(EccColumn::krNo);
+  location->key.unit = column(EccColumn::unit);
+  location->key.blk = column(EccColumn::blk);
+  location->key.pos = column(EccColumn::pos);
+  location->key.adr = column(EccColumn::adr);
+  location->key.synd = column(EccColumn::synd);
   return location;
 }
 

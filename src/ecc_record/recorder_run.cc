@@ -52,7 +52,7 @@ void openEventFolder(RecorderState& state) {
 
 Status recordUnitEvent(const UnitDecoder& unit, RecorderState& state, EccRecord& record, MessageList& messages) {
   const std::string dumpName(unit.dumpName);
-  const std::string csvName = state.csvPrefix + "_" + std::string(unit.csvName) + ".csv";
+  const std::string csvName = eccLogFileName(state.csvPrefix, unit.log);
   state.csvPath = state.eccLogDirectory + "/" + csvName;
   if (Status s = checkLength("ECC log path", state.csvPath, kCsvPathCapacity); s.failed()) return s;
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/register_dump.h"
 #include "ecc_record/no_follow.h"
 #include "ecc_record/text_format.h"
 
@@ -25,15 +26,6 @@ std::size_t readFull(const ByteReader& reader, unsigned char* out, std::size_t s
   return total;
 }
 
-std::uint32_t littleEndian32(const unsigned char* bytes) {
-  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-         std::uint32_t{bytes[3]} << 24;
-}
-
-std::uint64_t littleEndian64(const unsigned char* bytes) {
-  return std::uint64_t{littleEndian32(bytes)} | std::uint64_t{littleEndian32(bytes + 4)} << 32;
-}
-
 Status cannotOpen(const std::string& path) {
   return Status::error(formatText("Error: cannot open file(%s)\n", path.c_str()));
 }
@@ -43,25 +35,17 @@ Status cannotOpen(const std::string& path) {
 std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWordCount, std::string_view dataPath,
                                   MessageList& messages) {
   std::vector<DumpBlock> blocks;
-  unsigned char header[4];
-  // A table too short to hold its entry count holds no entries.
-  if (readFull(table, header, sizeof header) < sizeof header) return blocks;
-  const auto entryCount = static_cast<std::int32_t>(littleEndian32(header));
+  // A table too short to hold its entry count holds no entries; an entry cut
+  // short by the end of the table counts as missing.
+  DumpTableReader entries(
+      [&table](unsigned char* out, std::size_t size) { return readFull(table, out, size) == size; });
 
   const std::string dataTooSmall = formatText("!!Err %.*s filesize is too small!!\n",
                                               static_cast<int>(dataPath.size()), dataPath.data());
   std::uint64_t nextWord = 0;
-  for (std::int32_t entry = 0; entry < entryCount; ++entry) {
-    // An entry cut short by the end of the table counts as missing.
-    unsigned char raw[8];
-    if (readFull(table, raw, sizeof raw) < sizeof raw) {
-      messages.push_back({Channel::standardOutput,
-                          formatText("!!Err TABLE_NUMBER : %d  > ADDR_NUMBER:%d!!\n", entryCount, entry)});
-      break;
-    }
-    const std::uint32_t start = littleEndian32(raw);
-    const auto length = static_cast<std::int32_t>(littleEndian32(raw + 4));
-    const std::uint64_t wanted = length < 8 ? 0 : static_cast<std::uint64_t>(length / 8);
+  while (const std::optional<DumpEntry> entry = entries.next()) {
+    const std::uint32_t start = entry->start;
+    const std::uint64_t wanted = entry->registerCount();
     if (wanted == 0) continue;
     // A word cut short by the end of the data counts as missing, and so does
     // every later word.
@@ -77,6 +61,10 @@ std::vector<DumpBlock> layOutDump(const ByteReader& table, std::uint64_t dataWor
     }
     if (count > 0) blocks.push_back(DumpBlock{start, nextWord, count});
     nextWord += count;
+  }
+  if (entries.cutShort()) {
+    messages.push_back({Channel::standardOutput, formatText("!!Err TABLE_NUMBER : %d  > ADDR_NUMBER:%d!!\n",
+                                                            entries.entryCount(), entries.entriesRead())});
   }
   return blocks;
 }
@@ -119,14 +107,14 @@ std::optional<std::uint64_t> RecorderDump::word(std::uint64_t index) const {
   if (::pread(dataFile_.get(), bytes, sizeof bytes, static_cast<off_t>(index * 8)) != sizeof bytes) {
     return std::nullopt;
   }
-  return littleEndian64(bytes);
+  return dumpRegisterValue(bytes);
 }
 
 RecorderDump parseDump(const ByteReader& table, std::string_view data, std::string_view dataPath,
                        MessageList& messages) {
   std::vector<std::uint64_t> words(data.size() / 8);
   for (std::size_t i = 0; i < words.size(); ++i) {
-    words[i] = littleEndian64(reinterpret_cast<const unsigned char*>(data.data()) + 8 * i);
+    words[i] = dumpRegisterValue(reinterpret_cast<const unsigned char*>(data.data()) + kDumpRegisterBytes * i);
   }
   std::vector<DumpBlock> blocks = layOutDump(table, words.size(), dataPath, messages);
   return RecorderDump(std::move(blocks), std::move(words));

@@ -25,7 +25,7 @@ std::string printable(std::string_view text) {
 
 std::string crossingWarning(const ErrorLocation& location, const Threshold& threshold) {
   const LocationKey& key = location.key;
-  const std::string log(kUnitDecoders[location.faultType].csvName);
+  const std::string log(eccLogName(kUnitDecoders[location.faultType].log));
   return formatText(threshold_text::kCrossed, printable(location.card).c_str(), printable(key.unit).c_str(),
                     printable(key.blk).c_str(), printable(key.pos).c_str(), printable(key.adr).c_str(),
                     printable(key.synd).c_str(), threshold.count, threshold.windowSeconds,

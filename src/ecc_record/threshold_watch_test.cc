@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ecc_log_format.h"
 #include "ecc_record/event_time.h"
 #include "ecc_record/testing/scratch_folder.h"
 
@@ -14,7 +15,7 @@ namespace krlog::ecc_record {
 namespace {
 
 constexpr const char* kCsv = "KR3-A100_K3A1000123_MCU_AT1.csv";
-constexpr const char* kHeader = "DATE,KR_NO,ERR_NO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,CNT\n";
+const std::string kHeader(kEccLogHeader);
 
 // The scan's journal of sample event 61 at another time and log number.
 ScanJournal journalOf(const std::string& stamp, const std::string& logNumber, std::uint64_t offset) {

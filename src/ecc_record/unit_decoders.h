@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/ecc_log_format.h"
 #include "ecc_record/ecc_record.h"
 #include "ecc_record/register_dump.h"
 #include "ecc_record/status.h"
@@ -40,19 +41,19 @@ void decodeDmu(const RegisterReader& rd, EccRecord& record);
 struct UnitDecoder {
   std::string_view unitCode;  // token 5 of the event name, compared exactly
   std::string_view dumpName;  // dump <logDirectory>/<errorLogName>/<dumpName>.tbl and .dat
-  std::string_view csvName;   // CSV file <eccLogDirectory>/<csvPrefix>_<csvName>.csv
+  EccLog log;                 // CSV file <eccLogDirectory>/<csvPrefix>_<log's name>.csv
   UnitDecodeFn decode;
 };
 
 // Tried in this order; the first unit code that matches exactly is taken.
 inline constexpr std::array<UnitDecoder, 7> kUnitDecoders{{
-    {"MCU", "MCU_AT1", "MCU_AT1", decodeMcu},
-    {"LLC", "LLC_AT1", "LLC_AT1", decodeLlc},
-    {"COR", "COREDP_AT1", "COREDP_AT1", decodeCore},
-    {"CMN", "CMNDP_AT1", "CMNDP_AT1", decodeCommon},
-    {"VRE", "VR_AT1", "VR_AT1", decodeVector},
-    {"LTC", "LTC_AT1", "LTC_AT1", decodeLtc},
-    {"VCC", "VCC_AT1", "VCC_AT1", decodeVcc},
+    {"MCU", "MCU_AT1", EccLog::mcu, decodeMcu},
+    {"LLC", "LLC_AT1", EccLog::llc, decodeLlc},
+    {"COR", "COREDP_AT1", EccLog::coreDp, decodeCore},
+    {"CMN", "CMNDP_AT1", EccLog::cmnDp, decodeCommon},
+    {"VRE", "VR_AT1", EccLog::vr, decodeVector},
+    {"LTC", "LTC_AT1", EccLog::ltc, decodeLtc},
+    {"VCC", "VCC_AT1", EccLog::vcc, decodeVcc},
 }};
 
 // The unit whose code equals unitCode exactly, or nullptr.

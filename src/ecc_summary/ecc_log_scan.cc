@@ -211,11 +211,8 @@ std::string viewerLogPath(const std::string& directory, int card, const FaultTyp
 }
 
 bool isRecorderLogName(std::string_view name, const FaultType& faultType) {
-  if (name.size() <= faultType.recorderFileSuffix.size() || !name.ends_with(faultType.recorderFileSuffix)) {
-    return false;
-  }
-  const std::string_view prefix = name.substr(0, name.size() - faultType.recorderFileSuffix.size());
-  return prefix.find('_') != std::string_view::npos;
+  const std::optional<EccLogFileName> file = splitEccLogFileName(name);
+  return file && file->log == faultType.recorderLog && file->board.find('_') != std::string_view::npos;
 }
 
 std::vector<std::string> findRecorderLogs(const std::string& directory, const FaultType& faultType) {

@@ -1,90 +1,36 @@
 #include "ecc_summary/ecc_row.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "common/csv_fields.h"
+#include "common/ecc_log_format.h"
 #include "ecc_summary/decimal_field.h"
 
 namespace krlog::ecc_summary {
 
 namespace {
 
-
-// Offsets of the line's first `Wanted` commas (fewer when the line has
-// fewer). Logs of a million rows are split sixteen bytes at a time where the
-// processor's vector compare is at hand, and byte by byte at the line's end.
-template <std::size_t Wanted>
-struct CommaOffsets {
-  // Room for the commas of a whole chunk found when one short of Wanted.
-  std::array<std::size_t, Wanted + 16> at;
-  std::size_t count = 0;
-
-  explicit CommaOffsets(std::string_view line) {
-    const char* const data = line.data();
-    std::size_t offset = 0;
-#if defined(__SSE2__)
-    const __m128i commas = _mm_set1_epi8(',');
-    for (; offset + 16 <= line.size() && count < Wanted; offset += 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
-      // One bit for each byte of the chunk that is a comma.
-      auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, commas)));
-      for (; bits != 0; bits &= bits - 1) at[count++] = offset + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-#endif
-    for (; offset < line.size() && count < Wanted; ++offset) {
-      if (data[offset] == ',') at[count++] = offset;
-    }
-    if (count > Wanted) count = Wanted;
-  }
-};
-
-// The first N fields of a line, found through the commas between them. The
-// last field taken ends at the next "," or at the end of the line.
+// Fills the row from the line's fields. The viewer's own logs lack the
+// recorder's KR_NO column: there every later column stands one to the left.
 template <std::size_t N>
-class LineFields {
- public:
-  explicit LineFields(std::string_view line) : line_(line), commas_(line) {}
-
-  // How many of the N fields the line holds.
-  std::size_t count() const { return commas_.count == N ? N : commas_.count + 1; }
-
-  // Field i, for i below count().
-  std::string_view operator[](std::size_t i) const {
-    const std::size_t start = i == 0 ? 0 : commas_.at[i - 1] + 1;
-    const std::size_t end = i < commas_.count ? commas_.at[i] : line_.size();
-    return std::string_view(line_.data() + start, end - start);
-  }
-
- private:
-  std::string_view line_;
-  CommaOffsets<N> commas_;
-};
-
-// Fills the row from the line's fields; `skipped` fields (the recorder's
-// KR_NO) stand between DATE and ERR_NO.
-template <std::size_t N>
-void fillRow(const LineFields<N>& fields, std::size_t skipped, EccRowView& row) {
-  const auto field = [&](std::size_t viewerField) { return fields[viewerField == 0 ? 0 : viewerField + skipped]; };
-  row.date = field(0);
-  row.logNo = field(1);
-  row.cpuid = field(2);
-  row.unit = field(3);
-  row.blk = field(4);
-  row.pos = field(5);
-  row.adr = field(6);
-  row.synd = field(7);
-  row.etc = field(8);
-  row.data0 = field(9);
-  row.data1 = field(10);
-  row.ecc = field(11);
-  row.ovf = readDecimal(field(12));
-  row.mask = readDecimal(field(13));
+void fillRow(const CsvFields<N>& fields, EccRowView& row) {
+  constexpr bool withCardColumn = N == kEccColumnCount;
+  const auto field = [&](EccColumn column) {
+    const std::size_t at = columnIndex(column);
+    return fields[withCardColumn || at < columnIndex(EccColumn::krNo) ? at : at - 1];
+  };
+  row.date = field(EccColumn::date);
+  row.logNo = field(EccColumn::errNo);
+  row.cpuid = field(EccColumn::cpuId);
+  row.unit = field(EccColumn::unit);
+  row.blk = field(EccColumn::blk);
+  row.pos = field(EccColumn::pos);
+  row.adr = field(EccColumn::adr);
+  row.synd = field(EccColumn::synd);
+  row.etc = field(EccColumn::etc);
+  row.data0 = field(EccColumn::data0);
+  row.data1 = field(EccColumn::data1);
+  row.ecc = field(EccColumn::ecc);
+  row.ovf = readDecimal(field(EccColumn::ovf));
+  row.mask = readDecimal(field(EccColumn::cnt));
   row.location = std::string_view(row.unit.data(), static_cast<std::size_t>(row.synd.data() + row.synd.size() -
                                                                             row.unit.data()));
 }
@@ -99,17 +45,17 @@ EccRow toOwnedRow(const EccRowView& r) {
 }
 
 bool parseViewerLine(std::string_view line, EccRowView& row) {
-  const LineFields<kViewerFieldCount> fields(line);
+  const CsvFields<kViewerFieldCount> fields(line);
   if (fields.count() < kViewerFieldCount) return false;
-  fillRow(fields, 0, row);
+  fillRow(fields, row);
   return true;
 }
 
 bool parseRecorderLine(std::string_view line, std::string_view& cardName, EccRowView& row) {
-  const LineFields<kRecorderFieldCount> fields(line);
+  const EccRowFields fields(line);
   if (fields.count() < kRecorderFieldCount) return false;
-  cardName = fields[1];
-  fillRow(fields, 1, row);
+  cardName = fields[columnIndex(EccColumn::krNo)];
+  fillRow(fields, row);
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/ecc_log_format.h"
+
 namespace krlog::ecc_summary {
 
 // One logged correctable error as the viewer sees it: the CSV columns without
@@ -45,7 +47,7 @@ EccRow toOwnedRow(const EccRowView& row);
 // CNT. Fields are split at every ",": two commas in a row give an empty field.
 // Fields of a row in the viewer's own logs and in the recorder's logs.
 inline constexpr std::size_t kViewerFieldCount = 14;
-inline constexpr std::size_t kRecorderFieldCount = 15;
+inline constexpr std::size_t kRecorderFieldCount = kEccColumnCount;
 
 // False for a line with fewer than 14 fields, which holds no row; fields
 // after the 14th are ignored. The row points into the line.

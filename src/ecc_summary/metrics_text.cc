@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ecc_summary/log_date.h"
+#include "common/log_time.h"
 
 namespace krlog::ecc_summary {
 
@@ -80,7 +80,8 @@ std::vector<Series> collectSeries(const FleetTally& fleet) {
         if (isNew) series.push_back(Series{std::move(labels), 0, std::nullopt});
         Series& one = series[found->second];
         one.errors += counts->errorCount;
-        if (const auto seconds = logDateSeconds(counts->latestDate)) {
+        const std::optional<LogTime> latest = parseLogTime(counts->latestDate);
+        if (const auto seconds = latest ? localSeconds(*latest) : std::nullopt) {
           if (!one.latestSeconds || *seconds > *one.latestSeconds) one.latestSeconds = seconds;
         }
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ecc_log_format.h"
 #include "ecc_summary/decimal_field.h"
 #include "ecc_summary/fault_type.h"
 
@@ -38,7 +39,7 @@ std::string usageText() {
     line.resize(19, ' ');
     line += "KR<n>_" + std::string(type.fileName);
     line.resize(44, ' ');
-    line += "<board name>_<serial number>" + std::string(type.recorderFileSuffix) + "\n";
+    line += eccLogFileName("<board name>_<serial number>", type.recorderLog) + "\n";
     text += line;
   }
   text += "       The directory is " + defaultDirectory +

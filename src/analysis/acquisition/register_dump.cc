@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
-#include "analysis/platform/archive_members.h"
 #include "analysis/acquisition/event_archive.h"
 #include "analysis/acquisition/member_listing.h"
+#include "analysis/platform/archive_members.h"
+#include "common/register_dump.h"
 
 namespace krlog::analysis {
 
 namespace {
-
-constexpr std::size_t kRegisterBytes = 8;
 
 // The addresses of kEifAddresses as numbers, in the same order.
 constexpr std::array<std::uint32_t, 4> kEifAddressValues = {0x805080F0, 0x805080F8, 0x805010D0,
@@ -57,22 +57,9 @@ class RecordReader {
   std::size_t end_ = 0;
 };
 
-std::uint32_t littleEndian32(const unsigned char* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-std::int32_t signed32(std::uint32_t value) {
-  return static_cast<std::int32_t>(value);  // two's complement
-}
-
 }  // namespace
 
-std::uint64_t registerValue(const RegisterBytes& bytes) {
-  return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 | std::uint64_t{bytes[2]} << 16 |
-         std::uint64_t{bytes[3]} << 24 | std::uint64_t{bytes[4]} << 32 | std::uint64_t{bytes[5]} << 40 |
-         std::uint64_t{bytes[6]} << 48 | std::uint64_t{bytes[7]} << 56;
-}
+std::uint64_t registerValue(const RegisterBytes& bytes) { return dumpRegisterValue(bytes.data()); }
 
 std::string addressText(std::uint32_t address) {
   char text[16];
@@ -100,19 +87,13 @@ void walkRegisterDump(std::FILE* table, std::FILE* data, bool eifDump, ErrorBitC
                       std::array<EifRegister, 4>& eifRegisters) {
   RecordReader tableReader(table);
   RecordReader dataReader(data);
-  unsigned char countBytes[4];
-  std::int32_t entryCount = tableReader.read(countBytes, sizeof countBytes)
-                                ? signed32(littleEndian32(countBytes))
-                                : 0;
-  for (std::int32_t entry = 0; entry < entryCount; ++entry) {
-    unsigned char entryBytes[8];
-    if (!tableReader.read(entryBytes, sizeof entryBytes)) break;
-    std::uint32_t start = littleEndian32(entryBytes);
-    std::int32_t registerCount = signed32(littleEndian32(entryBytes + 4)) / 8;
-    for (std::int32_t index = 0; index < registerCount; ++index) {
+  DumpTableReader entries([&tableReader](unsigned char* out, std::size_t size) { return tableReader.read(out, size); });
+  while (const std::optional<DumpEntry> entry = entries.next()) {
+    const std::uint64_t registerCount = entry->registerCount();
+    for (std::uint64_t index = 0; index < registerCount; ++index) {
       RegisterBytes bytes;
-      if (!dataReader.read(bytes.data(), kRegisterBytes)) break;
-      std::uint32_t address = start + 8u * static_cast<std::uint32_t>(index);  // wraps at 32 bits
+      if (!dataReader.read(bytes.data(), kDumpRegisterBytes)) break;
+      const std::uint32_t address = dumpRegisterAddress(entry->start, index);
       if (eifDump) {
         for (std::size_t slot = 0; slot < kEifAddressValues.size(); ++slot) {
           if (address == kEifAddressValues[slot]) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/ecc_log_format.h"
 #include "ecc_summary/ecc_row.h"
 
 namespace krlog::ecc_summary::fixture {
@@ -48,6 +49,6 @@ inline EccRowView parsedRow(const std::string& line) {
   return row;
 }
 
-inline const std::string kRecorderHeader = "DATE,KR_NO,ERR_NO,CPUID,UNIT,BLK,POS,ADR,SYND,ETC,DATA0,DATA1,ECC,OVF,CNT";
+inline const std::string kRecorderHeader(kEccLogHeader.substr(0, kEccLogHeader.size() - 1));
 
 }  // namespace krlog::ecc_summary::fixture

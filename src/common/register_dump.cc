@@ -2,23 +2,9 @@
 
 #include <utility>
 
+#include "common/little_endian.h"
+
 namespace krlog {
-namespace {
-
-void appendLittleEndian(std::string& out, std::uint64_t value, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
-
-std::uint32_t littleEndian32(const unsigned char* bytes) {
-  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-         std::uint32_t{bytes[3]} << 24;
-}
-
-std::uint64_t littleEndian64(const unsigned char* bytes) {
-  return std::uint64_t{littleEndian32(bytes)} | std::uint64_t{littleEndian32(bytes + 4)} << 32;
-}
 
 DumpTableReader::DumpTableReader(ReadExact source) : source_(std::move(source)) {
   unsigned char count[kDumpCountBytes];

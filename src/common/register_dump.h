@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "common/little_endian.h"
+
 namespace krlog {
 
 // A register dump is a pair of files. The table, "<kind>.tbl", holds a 4-byte
@@ -18,9 +20,6 @@ namespace krlog {
 inline constexpr std::size_t kDumpCountBytes = 4;
 inline constexpr std::size_t kDumpEntryBytes = 8;
 inline constexpr std::size_t kDumpRegisterBytes = 8;
-
-std::uint32_t littleEndian32(const unsigned char* bytes);
-std::uint64_t littleEndian64(const unsigned char* bytes);
 
 // One table entry as written.
 struct DumpEntry {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/little_endian.h"
+
 namespace krlog::sealcheck {
 namespace {
 
@@ -15,17 +17,7 @@ constexpr std::size_t kKeyIdAt = 16;
 constexpr std::size_t kContentSizeAt = 24;
 
 std::uint64_t readLittleEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
-  std::uint64_t value = 0;
-  for (std::size_t i = width; i-- > 0;) {
-    value = (value << 8) | bytes[at + i];
-  }
-  return value;
-}
-
-void writeLittleEndian(std::uint8_t* out, std::uint64_t value, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) {
-    out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-  }
+  return krlog::readLittleEndian(bytes.data() + at, width);
 }
 
 }  // namespace

@@ -52,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const std::optional<krlog::LogTime> time = krlog::parseLogTime(content.substr(0, 12))) (void)krlog::localSeconds(*time);
 
   FleetTally fleet;
-  if (scanAllEccLogs(folder(), fleet)) return 0;
+  if (!scanAllEccLogs(folder(), fleet).ok()) return 0;
   const FaultType& mcu = *findFaultType(1);
   for (int card = 0; card < kCardCount; ++card) {
     Summary summary;
-    if (scanEccLogs(folder(), card, mcu, summary)) return 0;
+    if (!scanEccLogs(folder(), card, mcu, summary).ok()) return 0;
     const CardTally& tally = fleet.at(card, mcu);
     if (tally.totalErrors() != summary.totalErrors || tally.totalMask() != summary.totalMask) __builtin_trap();
     const auto locations = tally.locations();

@@ -100,11 +100,11 @@ void countMerged(std::vector<MergeHead>& heads, Count count) {
   }
 }
 
-std::optional<std::string> readFailure(const std::vector<MergeHead>& heads) {
+ScanStatus readFailure(const std::vector<MergeHead>& heads) {
   for (const MergeHead& h : heads) {
     if (h.rows->failed()) return "Error: cannot read file(" + h.rows->path() + ")\n";
   }
-  return std::nullopt;
+  return {};
 }
 
 // The recorder's logs of the fault type, opened; given a card name, handing
@@ -147,7 +147,7 @@ CardSource findCardSource(const std::string& directory, int card, const FaultTyp
 // Counts one card's rows of the fault type from its source, as the table
 // shows them: `count(row)` returns false once the card takes no more.
 template <class Count>
-std::optional<std::string> scanCard(const std::string& directory, int card, const FaultType& faultType,
+ScanStatus scanCard(const std::string& directory, int card, const FaultType& faultType,
                                     CardSource source, Count count) {
   std::vector<MergeHead> heads;
   if (source.ownLog == OpenStatus::opened) {
@@ -175,7 +175,7 @@ std::optional<int> cardNumberOf(std::string_view cardName) {
 // every log is in DATE order; when two or more logs are merged and one is
 // not, the cards are counted again one at a time, so that the figures stay
 // those of the table.
-std::optional<std::string> scanRecorderLogsOnce(const std::string& directory, const FaultType& faultType,
+ScanStatus scanRecorderLogsOnce(const std::string& directory, const FaultType& faultType,
                                                 const std::vector<int>& cards, FleetTally& fleet) {
   std::vector<MergeHead> heads = openRecorderLogs(directory, faultType, std::nullopt, true, LogLinks::refuse);
   std::array<bool, kCardCount> fedHere{};
@@ -188,20 +188,19 @@ std::optional<std::string> scanRecorderLogsOnce(const std::string& directory, co
     if (card && fedHere[static_cast<std::size_t>(*card)]) fleet.at(*card, faultType).count(h.head);
     return true;
   });
-  if (auto failure = readFailure(heads)) return failure;
+  if (ScanStatus failure = readFailure(heads); !failure.ok()) return failure;
   const bool mergedOutOfOrder =
       heads.size() > 1 && std::any_of(heads.begin(), heads.end(), [](const MergeHead& h) { return h.outOfOrder; });
-  if (!mergedOutOfOrder) return std::nullopt;
+  if (!mergedOutOfOrder) return {};
   for (int card : cards) {
     CardTally& tally = fleet.at(card, faultType);
     tally = CardTally{};
     CardSource source{OpenStatus::missing, std::nullopt, LogLinks::refuse};
-    if (auto failure = scanCard(directory, card, faultType, std::move(source),
-                                [&](const EccRowView& row) { return tally.count(row); })) {
-      return failure;
-    }
+    ScanStatus failure =
+        scanCard(directory, card, faultType, std::move(source), [&](const EccRowView& row) { return tally.count(row); });
+    if (!failure.ok()) return failure;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -226,28 +225,31 @@ std::vector<std::string> findRecorderLogs(const std::string& directory, const Fa
   return names;
 }
 
-std::optional<std::string> scanEccLogs(const std::string& directory, int card, const FaultType& faultType,
+ScanStatus scanEccLogs(const std::string& directory, int card, const FaultType& faultType,
                                        Summary& summary) {
   return scanCard(directory, card, faultType, findCardSource(directory, card, faultType, LogLinks::follow),
                   [&](const EccRowView& row) { return countRow(summary, row); });
 }
 
-std::optional<std::string> scanAllEccLogs(const std::string& directory, FleetTally& fleet) {
+ScanStatus scanAllEccLogs(const std::string& directory, FleetTally& fleet) {
   for (const FaultType& faultType : kFaultTypes) {
     std::vector<int> withoutOwnLog;
     for (int card = 0; card < kCardCount; ++card) {
       CardSource source = findCardSource(directory, card, faultType, LogLinks::refuse);
       if (source.ownLog == OpenStatus::missing) {
         withoutOwnLog.push_back(card);
-      } else if (auto failure = scanCard(directory, card, faultType, std::move(source),
-                                         [&](const EccRowView& row) { return fleet.at(card, faultType).count(row); })) {
-        return failure;
+        continue;
       }
+      ScanStatus failure = scanCard(directory, card, faultType, std::move(source),
+                                    [&](const EccRowView& row) { return fleet.at(card, faultType).count(row); });
+      if (!failure.ok()) return failure;
     }
     if (withoutOwnLog.empty()) continue;
-    if (auto failure = scanRecorderLogsOnce(directory, faultType, withoutOwnLog, fleet)) return failure;
+    if (ScanStatus failure = scanRecorderLogsOnce(directory, faultType, withoutOwnLog, fleet); !failure.ok()) {
+      return failure;
+    }
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace krlog::ecc_summary

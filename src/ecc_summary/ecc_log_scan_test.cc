@@ -21,7 +21,7 @@ const FaultType& arm = *findFaultType(5);
 
 Summary scan(const std::string& directory, int card, const FaultType& type) {
   Summary summary;
-  EXPECT_EQ(scanEccLogs(directory, card, type, summary), std::nullopt);
+  EXPECT_TRUE(scanEccLogs(directory, card, type, summary).ok());
   return summary;
 }
 
@@ -139,7 +139,7 @@ namespace {
 // locations with the same counts.
 void expectFleetAgreesWithEachCard(const std::string& directory) {
   FleetTally fleet;
-  ASSERT_EQ(scanAllEccLogs(directory, fleet), std::nullopt);
+  ASSERT_TRUE(scanAllEccLogs(directory, fleet).ok());
   for (const FaultType& type : kFaultTypes) {
     for (int card = 0; card < kCardCount; ++card) {
       SCOPED_TRACE("card " + std::to_string(card) + " type " + std::to_string(type.number));
@@ -180,7 +180,7 @@ TEST(ScanAllEccLogs, EveryCardAsItsOwnScanCountsIt) {
   expectFleetAgreesWithEachCard(dir.path());
 
   FleetTally fleet;
-  ASSERT_EQ(scanAllEccLogs(dir.path(), fleet), std::nullopt);
+  ASSERT_TRUE(scanAllEccLogs(dir.path(), fleet).ok());
   EXPECT_EQ(fleet.at(3, mcu).totalErrors(), 1);
   EXPECT_EQ(fleet.at(2, arm).totalErrors(), 0);
   // Board A's ten addresses of the current chip, and board B's 000011.
@@ -199,7 +199,7 @@ TEST(ScanAllEccLogs, LogsOutOfDateOrderStillGiveTheTablesFigures) {
   dir.write("B_2_LLC_AT1.csv", recorderLine({.date = "240105000000", .cpuid = "CHIPY"}, "KR1") + "\n");
   expectFleetAgreesWithEachCard(dir.path());
   FleetTally fleet;
-  ASSERT_EQ(scanAllEccLogs(dir.path(), fleet), std::nullopt);
+  ASSERT_TRUE(scanAllEccLogs(dir.path(), fleet).ok());
   EXPECT_EQ(fleet.at(1, *findFaultType(2)).chip(), "CHIPX");
   EXPECT_EQ(fleet.at(1, *findFaultType(2)).totalErrors(), 1);
 }
@@ -224,7 +224,7 @@ TEST(ScanAllEccLogs, LinksInALogsPlaceAreNotFollowed) {
   EXPECT_EQ(scan(dir.path(), 4, mcu).totalErrors, 1);
   EXPECT_EQ(scan(dir.path(), 1, mcu).totalErrors, 1);
   FleetTally fleet;
-  ASSERT_EQ(scanAllEccLogs(dir.path(), fleet), std::nullopt);
+  ASSERT_TRUE(scanAllEccLogs(dir.path(), fleet).ok());
   EXPECT_EQ(fleet.at(4, mcu).totalErrors(), 0);
   EXPECT_EQ(fleet.at(1, mcu).totalErrors(), 0);
 }

@@ -38,8 +38,10 @@ int viewOneLog(const ViewerCommand& command) {
   SummaryState state;
   state.arguments = command.oneLog;
   state.faultType = findFaultType(state.arguments.faultType);
-  if (auto readError = scanEccLogs(state.arguments.directory, state.arguments.card, *state.faultType, state.summary)) {
-    writeAll(stderr, *readError);
+  const ScanStatus scanned =
+      scanEccLogs(state.arguments.directory, state.arguments.card, *state.faultType, state.summary);
+  if (!scanned.ok()) {
+    writeAll(stderr, scanned.failure());
     return 1;
   }
   const int card = state.arguments.card;
@@ -49,8 +51,8 @@ int viewOneLog(const ViewerCommand& command) {
 
 int viewAllLogs(const ViewerCommand& command) {
   FleetTally fleet;
-  if (auto readError = scanAllEccLogs(command.directory, fleet)) {
-    writeAll(stderr, *readError);
+  if (const ScanStatus scanned = scanAllEccLogs(command.directory, fleet); !scanned.ok()) {
+    writeAll(stderr, scanned.failure());
     return 1;
   }
   if (command.mode == ViewerMode::allLogs) {

@@ -33,8 +33,7 @@ std::vector<std::string> findRecorderLogs(const std::string& directory, const Fa
 // cannot be read counts as empty. Fails with a message for standard error
 // when a log fails part way through reading, so that partial counts are not shown
 // as a summary.
-ScanStatus scanEccLogs(const std::string& directory, int card, const FaultType& faultType,
-                       Summary& summary);
+ScanStatus scanEccLogs(const std::string& directory, int card, const FaultType& faultType, Summary& summary);
 
 // Counts every card's errors of every fault type into the fleet, each as
 // scanEccLogs counts it for the card and type alone, reading each log once: a

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "ecc_record/ecc_record.h"
-#include "ecc_record/register_dump.h"
-#include "ecc_record/unit_decoders.h"
+#include "ecc_record/decoding/ecc_record.h"
+#include "ecc_record/recording/register_dump.h"
+#include "ecc_record/decoding/unit_decoders.h"
 
 using namespace krlog::ecc_record;
 

@@ -1,7 +1,7 @@
 #include "ecc_record/command_line.h"
 
-#include "ecc_record/capacity.h"
-#include "ecc_record/text_format.h"
+#include "ecc_record/recording/capacity.h"
+#include "ecc_record/decoding/text_format.h"
 
 namespace krlog::ecc_record {
 namespace {

@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
-#include "ecc_record/recorder_state.h"
-#include "ecc_record/status.h"
+#include "ecc_record/recording/recorder_state.h"
+#include "ecc_record/decoding/status.h"
 
 namespace krlog::ecc_record {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/programs.h"
-#include "ecc_record/event_scan.h"
-#include "ecc_record/recorder_run.h"
+#include "ecc_record/scan/event_scan.h"
+#include "ecc_record/recording/record_event.h"
 
 namespace {
 

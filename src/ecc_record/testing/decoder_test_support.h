@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <utility>
 
-#include "ecc_record/ecc_record.h"
-#include "ecc_record/register_dump.h"
-#include "ecc_record/status.h"
-#include "ecc_record/unit_decoders.h"
+#include "ecc_record/decoding/ecc_record.h"
+#include "ecc_record/recording/register_dump.h"
+#include "ecc_record/decoding/status.h"
+#include "ecc_record/decoding/unit_decoders.h"
 
 namespace krlog::ecc_record::testing {
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "ecc_record/decoding/ecc_record.h"
+#include "ecc_record/recording/register_dump.h"
+#include "ecc_record/decoding/status.h"
+
+namespace krlog::ecc_record {
+
+// Decodes one correctable error of a unit from the unit's register dump. It
+// maps the ErrorCode to the unit instance (a code outside the unit's range
+// fails with the unit's invalid-code message and leaves the row unwritten) and
+// fills UNIT, BLK and the unit's fields of the row. It reads registers only
+// through rd and does no other I/O; the frame around it loads the dump before
+// and appends the row after.
+using UnitDecodeFn = Status (*)(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+
+// Memory units, one file each: decoder_mcu.cc, decoder_llc.cc, decoder_ltc.cc, decoder_vcc.cc.
+Status decodeMcu(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+Status decodeLlc(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+Status decodeLtc(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+Status decodeVcc(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+
+// Data paths: decoder_core.cc, decoder_common.cc, decoder_vector.cc.
+Status decodeCore(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+Status decodeCommon(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+Status decodeVector(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+
+// The DMU branch of the common data path decoder (ErrorCode 0x99), in
+// decoder_dmu.cc: fills BLK and the fields of the sub-block that logged the
+// error. decodeCommon sets UNIT "DMU" around it, and the row is appended after
+// it also when only BLK was set.
+void decodeDmu(const RegisterReader& rd, EccRecord& record);
+
+// One unit of the recorder: the event name's unit code, the dump the decoder
+// reads and the CSV file its rows go to.
+struct UnitDecoder {
+  std::string_view unitCode;  // token 5 of the event name, compared exactly
+  std::string_view dumpName;  // dump <logDirectory>/<errorLogName>/<dumpName>.tbl and .dat
+  std::string_view csvName;   // CSV file <eccLogDirectory>/<csvPrefix>_<csvName>.csv
+  UnitDecodeFn decode;
+};
+
+// Tried in this order; the first unit code that matches exactly is taken.
+inline constexpr std::array<UnitDecoder, 7> kUnitDecoders{{
+    {"MCU", "MCU_AT1", "MCU_AT1", decodeMcu},
+    {"LLC", "LLC_AT1", "LLC_AT1", decodeLlc},
+    {"COR", "COREDP_AT1", "COREDP_AT1", decodeCore},
+    {"CMN", "CMNDP_AT1", "CMNDP_AT1", decodeCommon},
+    {"VRE", "VR_AT1", "VR_AT1", decodeVector},
+    {"LTC", "LTC_AT1", "LTC_AT1", decodeLtc},
+    {"VCC", "VCC_AT1", "VCC_AT1", decodeVcc},
+}};
+
+// The unit whose code equals unitCode exactly, or nullptr.
+constexpr const UnitDecoder* findUnitDecoder(std::string_view unitCode) {
+  for (const UnitDecoder& unit : kUnitDecoders) {
+    if (unit.unitCode == unitCode) return &unit;
+  }
+  return nullptr;
+}
+
+}  // namespace krlog::ecc_record

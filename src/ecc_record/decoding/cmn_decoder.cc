@@ -205,7 +205,7 @@ constexpr std::array<CommonBranch, 4> kCommonBranches{{
 
 }  // namespace
 
-Status decodeCommon(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record) {
+Status decodeCmn(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record) {
   for (const CommonBranch& branch : kCommonBranches) {
     if (!branch.codes.contains(errorCode)) continue;
     const unsigned instance = branch.codes.instance(errorCode);

@@ -11,7 +11,7 @@ using testing::Registers;
 using testing::RowCase;
 using testing::runRow;
 
-TEST(CommonDecoder, LlcPath) {
+TEST(CmnDecoder, LlcPath) {
   // Bank 10 (0x8A): X0..X3 at + 10 × 0x2000.
   constexpr std::uint32_t kX0 = 0x80574800, kX1 = 0x80574810, kX2 = 0x80574A00, kX3 = 0x80574A10;
   const Registers quiet = Registers().quiet({kX0, kX1, kX2, kX3});
@@ -28,10 +28,10 @@ TEST(CommonDecoder, LlcPath) {
       {"nothing logged", Registers(quiet).set(kX0, ~bit(55)).set(kX2, ~bit(60)),
        "LLC10,LLCX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  testing::expectRows(decodeCommon, 0x8A, cases);
+  testing::expectRows(decodeCmn, 0x8A, cases);
 }
 
-TEST(CommonDecoder, McuPath) {
+TEST(CmnDecoder, McuPath) {
   // Controller 3 (0x93): channel i at 0x80557090 + i × 0x200.
   const Registers quiet = Registers().quiet(0x80557090, 8, 0x200).quiet(0x805570B0, 8, 0x200);
   constexpr std::uint32_t kY0 = 0x80557490, kY1 = 0x805574B0;  // channel 2
@@ -60,13 +60,13 @@ TEST(CommonDecoder, McuPath) {
       {"nothing logged", quiet,
        "MCU3,MCUX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  testing::expectRows(decodeCommon, 0x93, cases);
+  testing::expectRows(decodeCmn, 0x93, cases);
 }
 
 constexpr std::uint32_t kP0 = 0x80543000, kP1 = 0x80541008, kP2 = 0x80542418, kP3 = 0x80541808;
 constexpr std::uint32_t kK1 = 0x80543008, kK2 = 0x80543010;
 
-TEST(CommonDecoder, PeuTransmitLanes) {
+TEST(CmnDecoder, PeuTransmitLanes) {
   // The eight lane data registers 0x80543018..0x80543050 each hold their own address.
   Registers registers = Registers().quiet({kP1, kP2, kP3}).set(kP0, bit(63)).set(kK2, 0x2021222324252627);
   for (std::uint32_t data = 0x80543018; data <= 0x80543050; data += 8) registers.set(data, data);
@@ -86,7 +86,7 @@ TEST(CommonDecoder, PeuTransmitLanes) {
     SCOPED_TRACE(c.pos);
     // K1.B3 = 0xC5: a 7-bit count of 0x45, no overflow test.
     const testing::RowRun run =
-        runRow(decodeCommon, 0x98, Registers(registers).set(kK1, fieldAt(32, 0xC5) | fieldAt(16, c.flags)));
+        runRow(decodeCmn, 0x98, Registers(registers).set(kK1, fieldAt(32, 0xC5) | fieldAt(16, c.flags)));
     EXPECT_EQ(run.record.unit, "PEU");
     EXPECT_EQ(run.record.blk, "T");
     EXPECT_EQ(run.record.pos, c.pos);
@@ -98,7 +98,7 @@ TEST(CommonDecoder, PeuTransmitLanes) {
   }
 }
 
-TEST(CommonDecoder, PeuPath) {
+TEST(CmnDecoder, PeuPath) {
   const Registers quiet = Registers().quiet({kP0, kP1, kP2, kP3});
   // Completion entries M(j) at 0x80543900 + 0x10 × j, all full but for bit 56.
   Registers entries = Registers().set(0x805439F8, 0xC0C1C2C3C4C5C6C7).set(0x80543980, 0x85);
@@ -116,36 +116,36 @@ TEST(CommonDecoder, PeuPath) {
       {"both masked", Registers().set(kP0, bit(63)).set(kP1, bit(0)).set(kP2, bit(0)).set(kP3, bit(0)),
        "PEU,PEUX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  testing::expectRows(decodeCommon, 0x98, cases);
+  testing::expectRows(decodeCmn, 0x98, cases);
 }
 
-TEST(CommonDecoder, UnitByErrorCode) {
+TEST(CmnDecoder, UnitByErrorCode) {
   const std::pair<std::uint32_t, const char*> units[] = {
       {0x80, "LLC00"}, {0x8F, "LLC15"}, {0x90, "MCU0"}, {0x95, "MCU5"}, {0x98, "PEU"}, {0x99, "DMU"},
   };
   for (const auto& [code, unit] : units) {
-    const testing::RowRun run = runRow(decodeCommon, code, Registers());
+    const testing::RowRun run = runRow(decodeCmn, code, Registers());
     ASSERT_FALSE(run.status.failed()) << unit;
     EXPECT_EQ(run.record.unit, unit);
   }
 }
 
-TEST(CommonDecoder, MissingRegistersReadAsAllOnes) {
-  const testing::RowRun run = runRow(decodeCommon, 0x80, Registers());
+TEST(CmnDecoder, MissingRegistersReadAsAllOnes) {
+  const testing::RowRun run = runRow(decodeCmn, 0x80, Registers());
   ASSERT_FALSE(run.status.failed());
   EXPECT_EQ(run.row, "LLC00,D,03,00000000,01FF,00000000,0000000000000000,0000000000000000,0000,1,128\n");
   ASSERT_EQ(run.messages.size(), 4u);
   EXPECT_EQ(run.messages[0].text, "Error: get_data() Invalid address(0x80560800).\n");
 }
 
-TEST(CommonDecoder, RefusesCodesWithoutAPath) {
+TEST(CmnDecoder, RefusesCodesWithoutAPath) {
   for (std::uint32_t code : {0x7Fu, 0x96u, 0x97u, 0x9Au}) {
-    const testing::RowRun run = runRow(decodeCommon, code, Registers());
+    const testing::RowRun run = runRow(decodeCmn, code, Registers());
     ASSERT_TRUE(run.status.failed()) << code;
     EXPECT_EQ(run.status.message().channel, Channel::standardError);
     EXPECT_TRUE(run.messages.empty());
   }
-  EXPECT_EQ(runRow(decodeCommon, 0x96, Registers()).status.message().text, "Error: Invalid Err Code 96(0x80-99).\n");
+  EXPECT_EQ(runRow(decodeCmn, 0x96, Registers()).status.message().text, "Error: Invalid Err Code 96(0x80-99).\n");
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ void decodeStatusBit(const std::array<RegisterValue, kRegCount>& r, const Status
 
 }  // namespace
 
-Status decodeCore(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record) {
+Status decodeCor(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record) {
   if (!kCoreCodes.contains(errorCode)) return invalidErrorCode(errorCode, "0x68-79");
   const unsigned core = kCoreCodes.instance(errorCode);
   record.unit = instanceName("CORE", core, 2);

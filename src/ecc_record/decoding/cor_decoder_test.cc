@@ -17,7 +17,7 @@ constexpr std::uint32_t kR1 = 0x804000D8, kR2 = 0x80400080, kR3 = 0x80400670, kR
 
 Registers core0() { return Registers().quiet({kR1, kR2, kR3, kR4, kR5, kR6, kR7, kR8, kR9, kR10, kR11, kR12}); }
 
-TEST(CoreDecoder, CasesInOrder) {
+TEST(CorDecoder, CasesInOrder) {
   const RowCase cases[] = {
       {"array checker wins over a status bit",
        core0().set(kR9, 0x1200050000000000).set(kR1, bit(63)).set(kR10, 0xFF),
@@ -43,12 +43,12 @@ TEST(CoreDecoder, CasesInOrder) {
       {"nothing logged", core0(),
        "CORE00,COREX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  testing::expectRows(decodeCore, 0x68, cases);
+  testing::expectRows(decodeCor, 0x68, cases);
 }
 
-TEST(CoreDecoder, Core17) {
+TEST(CorDecoder, Core17) {
   // a = 0x80400260 + 17 × 0x8000.
-  testing::expectRow(decodeCore, 0x79,
+  testing::expectRow(decodeCor, 0x79,
                      Registers()
                          .set(0x804880D8, bit(57))
                          .set(0x804882E8, 0x2100000000000000)
@@ -57,7 +57,7 @@ TEST(CoreDecoder, Core17) {
                      "CORE17,S,06,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,33\n");
 }
 
-TEST(CoreDecoder, StatusBitsInTableOrder) {
+TEST(CorDecoder, StatusBitsInTableOrder) {
   // Each count byte distinct: R3.B0..B3, R4.B0/B1, R5.B0, R8.B0.
   const Registers counts = core0()
                                .set(kR3, 0x9192939400000000)
@@ -76,21 +76,21 @@ TEST(CoreDecoder, StatusBitsInTableOrder) {
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.statusBit);
-    const testing::RowRun run = runRow(decodeCore, 0x68, Registers(counts).set(kR1, bit(c.statusBit)));
+    const testing::RowRun run = runRow(decodeCor, 0x68, Registers(counts).set(kR1, bit(c.statusBit)));
     EXPECT_EQ(run.record.blk, "S");
     EXPECT_EQ(run.record.pos, c.pos);
     EXPECT_EQ(run.record.cnt, c.cnt);
     EXPECT_EQ(run.record.ovf, 0);
 
     const testing::RowRun masked =
-        runRow(decodeCore, 0x68, Registers(counts).set(kR1, bit(c.statusBit)).set(kR2, bit(c.maskBit)));
+        runRow(decodeCor, 0x68, Registers(counts).set(kR1, bit(c.statusBit)).set(kR2, bit(c.maskBit)));
     EXPECT_EQ(masked.record.blk, "COREX");
   }
   // Bit 56 comes last, after bits 55 and 54.
-  EXPECT_EQ(runRow(decodeCore, 0x68, Registers(counts).set(kR1, bit(56) | bit(54))).record.pos, 8);
+  EXPECT_EQ(runRow(decodeCor, 0x68, Registers(counts).set(kR1, bit(56) | bit(54))).record.pos, 8);
 }
 
-TEST(CoreDecoder, Bit56TakesTheFirstNonZeroEvenByte) {
+TEST(CorDecoder, Bit56TakesTheFirstNonZeroEvenByte) {
   struct ScanCase {
     std::uint64_t r6;
     std::uint64_t r7;
@@ -107,7 +107,7 @@ TEST(CoreDecoder, Bit56TakesTheFirstNonZeroEvenByte) {
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.pos);
-    const testing::RowRun run = runRow(decodeCore, 0x68, core0().set(kR1, bit(56)).set(kR6, c.r6).set(kR7, c.r7));
+    const testing::RowRun run = runRow(decodeCor, 0x68, core0().set(kR1, bit(56)).set(kR6, c.r6).set(kR7, c.r7));
     EXPECT_EQ(run.record.blk, "S");
     EXPECT_EQ(run.record.pos, c.pos);
     EXPECT_EQ(run.record.cnt, c.cnt);
@@ -115,8 +115,8 @@ TEST(CoreDecoder, Bit56TakesTheFirstNonZeroEvenByte) {
   }
 }
 
-TEST(CoreDecoder, MissingRegistersReadAsAllOnes) {
-  const testing::RowRun run = runRow(decodeCore, 0x68, Registers());
+TEST(CorDecoder, MissingRegistersReadAsAllOnes) {
+  const testing::RowRun run = runRow(decodeCor, 0x68, Registers());
   ASSERT_FALSE(run.status.failed());
   EXPECT_EQ(run.row, "CORE00,A,00,00000000,0000,000000FF,0000000000000000,0000000000000000,0000,1,128\n");
   ASSERT_EQ(run.messages.size(), 12u);
@@ -124,14 +124,14 @@ TEST(CoreDecoder, MissingRegistersReadAsAllOnes) {
   EXPECT_EQ(run.messages[0].text, "Error: get_data() Invalid address(0x804000D8).\n");
 }
 
-TEST(CoreDecoder, RefusesCodesOutsideItsRangeBeforeReading) {
+TEST(CorDecoder, RefusesCodesOutsideItsRangeBeforeReading) {
   for (std::uint32_t code : {0x67u, 0x7Au}) {
-    const testing::RowRun run = runRow(decodeCore, code, Registers());
+    const testing::RowRun run = runRow(decodeCor, code, Registers());
     ASSERT_TRUE(run.status.failed());
     EXPECT_EQ(run.status.message().channel, Channel::standardError);
     EXPECT_TRUE(run.messages.empty());
   }
-  EXPECT_EQ(runRow(decodeCore, 0x7A, Registers()).status.message().text, "Error: Invalid Err Code 7A(0x68-79).\n");
+  EXPECT_EQ(runRow(decodeCor, 0x7A, Registers()).status.message().text, "Error: Invalid Err Code 7A(0x68-79).\n");
 }
 
 }  // namespace

@@ -81,12 +81,12 @@ TEST(DmuDecoder, SubBlockByFirstSummaryBit) {
   };
   for (const SelectCase& c : cases) {
     SCOPED_TRACE(c.blk);
-    const testing::RowRun run = runRow(decodeCommon, kDmuCode, quietDmu().set(kH, c.h));
+    const testing::RowRun run = runRow(decodeCmn, kDmuCode, quietDmu().set(kH, c.h));
     EXPECT_EQ(run.record.unit, "DMU");
     EXPECT_EQ(run.record.blk, c.blk);
     EXPECT_TRUE(run.messages.empty());
   }
-  EXPECT_EQ(runRow(decodeCommon, kDmuCode, quietDmu().set(kH, ~bit(56))).row,
+  EXPECT_EQ(runRow(decodeCmn, kDmuCode, quietDmu().set(kH, ~bit(56))).row,
             "DMU,DMUX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n");
 }
 
@@ -130,7 +130,7 @@ TEST(DmuDecoder, LinkEntries) {
       {"9: no status bit", l0With(kL0.l, 0),
        "DMU,L0,99,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  testing::expectRows(decodeCommon, kDmuCode, cases);
+  testing::expectRows(decodeCmn, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, LinkBitFields) {
@@ -144,7 +144,7 @@ TEST(DmuDecoder, LinkBitFields) {
            .set(kL0.x + 0x0A0, bit(63)),
        "DMU,L0,11,00000000,016A,00000000,0000000000000000,0000000000000000,01C3,0,0\n"},
   };
-  testing::expectRows(decodeCommon, kDmuCode, cases);
+  testing::expectRows(decodeCmn, kDmuCode, cases);
 
   // Each entry's overflow bit.
   struct OverflowCase {
@@ -161,7 +161,7 @@ TEST(DmuDecoder, LinkBitFields) {
   for (const OverflowCase& c : overflows) {
     SCOPED_TRACE(c.name);
     const Registers registers = l0With(c.status, bit(c.statusBit)).set(kL0.x + c.offset, bit(c.overflowBit));
-    const testing::RowRun run = runRow(decodeCommon, kDmuCode, registers);
+    const testing::RowRun run = runRow(decodeCmn, kDmuCode, registers);
     EXPECT_EQ(run.record.ovf, 1);
     EXPECT_EQ(run.record.cnt, 128);
   }
@@ -175,7 +175,7 @@ TEST(DmuDecoder, LinkMasksAndOrder) {
   for (const auto& [low, n] : statusBits) {
     SCOPED_TRACE(::testing::Message() << (low ? "L" : "H") << n);
     Registers registers = l0With(low ? kL0.l : kL0.h, bit(n)).set(low ? kL0.i : kL0.j, bit(n));
-    EXPECT_EQ(runRow(decodeCommon, kDmuCode, registers).record.pos, 0x99);
+    EXPECT_EQ(runRow(decodeCmn, kDmuCode, registers).record.pos, 0x99);
   }
 
   struct OrderCase {
@@ -194,7 +194,7 @@ TEST(DmuDecoder, LinkMasksAndOrder) {
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
     Registers registers = l0With(kL0.l, c.l).set(kL0.h, c.h).set(kL0.i, c.i).set(kL0.j, c.j);
-    EXPECT_EQ(runRow(decodeCommon, kDmuCode, registers).record.pos, c.pos);
+    EXPECT_EQ(runRow(decodeCmn, kDmuCode, registers).record.pos, c.pos);
   }
 }
 
@@ -210,7 +210,7 @@ TEST(DmuDecoder, EachLinkReadsItsOwnRegisters) {
     SCOPED_TRACE(c.name);
     const Registers registers =
         quietDmu().set(kH, summary(c.b4)).merge(patternBlock(c.link.x)).set(c.link.l, bit(12));
-    const testing::RowRun run = runRow(decodeCommon, kDmuCode, registers);
+    const testing::RowRun run = runRow(decodeCmn, kDmuCode, registers);
     EXPECT_EQ(run.row, std::string("DMU,") + c.name +
                            ",23,00000000,007F,00000000,0000000000000000,767778797A7B7C7D,007E,0,117\n");
     EXPECT_TRUE(run.messages.empty());
@@ -285,7 +285,7 @@ TEST(DmuDecoder, PSubBlock) {
       {"no group", Registers(p).set(kS20, ~(bit(52) - bit(48))),
        "DMU,P,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  testing::expectRows(decodeCommon, kDmuCode, cases);
+  testing::expectRows(decodeCmn, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, GSubBlock) {
@@ -305,7 +305,7 @@ TEST(DmuDecoder, GSubBlock) {
       {"G2 bit 31 clear", Registers(g).set(kG2, ~bit(31)), nothing},
       {"G3 bit 63 set", Registers(g).set(kG3, bit(63)), nothing},
   };
-  testing::expectRows(decodeCommon, kDmuCode, cases);
+  testing::expectRows(decodeCmn, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, ASubBlockWithoutStatusTest) {
@@ -317,7 +317,7 @@ TEST(DmuDecoder, ASubBlockWithoutStatusTest) {
       {"overflowed", Registers(a).set(kA0, 0x0000000000A50000),
        "DMU,A,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,1,128\n"},
   };
-  testing::expectRows(decodeCommon, kDmuCode, cases);
+  testing::expectRows(decodeCmn, kDmuCode, cases);
 }
 
 // D sub-block entries. DP group 0 entry 3 (narrow layout), group 1 entry 8
@@ -375,7 +375,7 @@ TEST(DmuDecoder, DSubBlock) {
       {"DD masked by D6", dBlock().set(kD0, bit(27)).set(kD6, bit(27)).merge(ddEntry(0, 0xC10BC2C3C4C5C6C7, 0)),
        "DMU,D,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n"},
   };
-  testing::expectRows(decodeCommon, kDmuCode, cases);
+  testing::expectRows(decodeCmn, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, DdStatusSteps) {
@@ -403,12 +403,12 @@ TEST(DmuDecoder, DdStatusSteps) {
        dBlock().set(kD0, bit(27)).merge(ddEntry(4, 0xC180C29324354600, kT1)),
        "DMU,DD,04,000000C2,0041,00000008,0000000000000000,0000000000000001,0005,1,128\n"},
   };
-  testing::expectRows(decodeCommon, kDmuCode, cases);
+  testing::expectRows(decodeCmn, kDmuCode, cases);
 }
 
 TEST(DmuDecoder, MissingRegistersReadAsAllOnes) {
   // The summary reads as all ones: link L0, whose every status bit is masked.
-  const testing::RowRun run = runRow(decodeCommon, kDmuCode, Registers());
+  const testing::RowRun run = runRow(decodeCmn, kDmuCode, Registers());
   ASSERT_FALSE(run.status.failed());
   EXPECT_EQ(run.row, "DMU,L0,99,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n");
   ASSERT_EQ(run.messages.size(), 1u + 4u + kBlock.size());

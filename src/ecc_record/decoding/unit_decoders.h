@@ -18,20 +18,20 @@ namespace krlog::ecc_record {
 // and appends the row after.
 using UnitDecodeFn = Status (*)(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
 
-// Memory units, one file each: decoder_mcu.cc, decoder_llc.cc, decoder_ltc.cc, decoder_vcc.cc.
+// Memory units, one file each: mcu_decoder.cc, llc_decoder.cc, ltc_decoder.cc, vcc_decoder.cc.
 Status decodeMcu(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
 Status decodeLlc(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
 Status decodeLtc(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
 Status decodeVcc(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
 
-// Data paths: decoder_core.cc, decoder_common.cc, decoder_vector.cc.
-Status decodeCore(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
-Status decodeCommon(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
-Status decodeVector(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+// Data paths: cor_decoder.cc, cmn_decoder.cc, vre_decoder.cc.
+Status decodeCor(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+Status decodeCmn(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
+Status decodeVre(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record);
 
-// The DMU branch of the common data path decoder (ErrorCode 0x99), in
-// decoder_dmu.cc: fills BLK and the fields of the sub-block that logged the
-// error. decodeCommon sets UNIT "DMU" around it, and the row is appended after
+// The DMU branch of the CMN data path decoder (ErrorCode 0x99), in
+// dmu_decoder.cc: fills BLK and the fields of the sub-block that logged the
+// error. decodeCmn sets UNIT "DMU" around it, and the row is appended after
 // it also when only BLK was set.
 void decodeDmu(const RegisterReader& rd, EccRecord& record);
 
@@ -48,9 +48,9 @@ struct UnitDecoder {
 inline constexpr std::array<UnitDecoder, 7> kUnitDecoders{{
     {"MCU", "MCU_AT1", "MCU_AT1", decodeMcu},
     {"LLC", "LLC_AT1", "LLC_AT1", decodeLlc},
-    {"COR", "COREDP_AT1", "COREDP_AT1", decodeCore},
-    {"CMN", "CMNDP_AT1", "CMNDP_AT1", decodeCommon},
-    {"VRE", "VR_AT1", "VR_AT1", decodeVector},
+    {"COR", "COREDP_AT1", "COREDP_AT1", decodeCor},
+    {"CMN", "CMNDP_AT1", "CMNDP_AT1", decodeCmn},
+    {"VRE", "VR_AT1", "VR_AT1", decodeVre},
     {"LTC", "LTC_AT1", "LTC_AT1", decodeLtc},
     {"VCC", "VCC_AT1", "VCC_AT1", decodeVcc},
 }};

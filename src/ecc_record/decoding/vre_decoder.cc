@@ -45,7 +45,7 @@ std::array<RegisterValue, 4> readWords(const RegisterReader& rd, std::uint32_t a
 
 }  // namespace
 
-Status decodeVector(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record) {
+Status decodeVre(const RegisterReader& rd, std::uint32_t errorCode, EccRecord& record) {
   if (!kVectorCodes.contains(errorCode)) return invalidErrorCode(errorCode, "0xA0-B1");
   const unsigned core = kVectorCodes.instance(errorCode);
   record.unit = instanceName("CORE", core, 2);

@@ -36,18 +36,18 @@ Registers loggedSlot(std::uint32_t c) {
       .set(kQ4 + c, 0xE0E1E2E3E4E5E6E7);
 }
 
-TEST(VectorDecoder, TakesTheFirstQualifyingSlot) {
+TEST(VreDecoder, TakesTheFirstQualifyingSlot) {
   // Core 17 (0xB1), slot 3: V6 at 0x80402338 + 0x88000 + 0xC00.
   static_assert(kV6 + slotAt(17, 3) == 0x8048AF38);
   Registers registers = loggedSlot(slotAt(17, 3));
   for (unsigned slot = 0; slot < 3; ++slot) registers.merge(quietSlot(slotAt(17, slot)));
-  const testing::RowRun run = runRow(decodeVector, 0xB1, registers);
+  const testing::RowRun run = runRow(decodeVre, 0xB1, registers);
   ASSERT_FALSE(run.status.failed());
   EXPECT_EQ(run.row, "CORE17,V3,00,00000000,0000,00000000,A0A1B3B4C6C7D1D2,D4D5D6D7E0E1E2E3,0000,0,42\n");
   EXPECT_TRUE(run.messages.empty());
 }
 
-TEST(VectorDecoder, SlotLeftOutByAnyCheck) {
+TEST(VreDecoder, SlotLeftOutByAnyCheck) {
   // Slot 0 fails one check; slot 1 qualifies.
   struct Spoil {
     const char* name;
@@ -66,42 +66,42 @@ TEST(VectorDecoder, SlotLeftOutByAnyCheck) {
     SCOPED_TRACE(spoil.name);
     Registers registers = loggedSlot(slotAt(0, 0));
     registers.set(spoil.address, spoil.value).merge(loggedSlot(slotAt(0, 1)));
-    const testing::RowRun run = runRow(decodeVector, 0xA0, registers);
+    const testing::RowRun run = runRow(decodeVre, 0xA0, registers);
     EXPECT_EQ(run.record.unit, "CORE00");
     EXPECT_EQ(run.record.blk, "V1");
   }
 }
 
-TEST(VectorDecoder, XRows) {
+TEST(VreDecoder, XRows) {
   Registers quiet;
   for (unsigned slot = 0; slot < 8; ++slot) quiet.merge(quietSlot(slotAt(0, slot)));
-  const testing::RowRun none = runRow(decodeVector, 0xA0, quiet);
+  const testing::RowRun none = runRow(decodeVre, 0xA0, quiet);
   EXPECT_EQ(none.row, "CORE00,VRX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n");
   EXPECT_TRUE(none.messages.empty());
 
   // Missing registers read as all ones: every check fails, the row is written.
-  const testing::RowRun missing = runRow(decodeVector, 0xA1, Registers());
+  const testing::RowRun missing = runRow(decodeVre, 0xA1, Registers());
   ASSERT_FALSE(missing.status.failed());
   EXPECT_EQ(missing.row, "CORE01,VRX,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n");
   ASSERT_EQ(missing.messages.size(), 8u * 6u);
   EXPECT_EQ(missing.messages[0].text, "Error: get_data() Invalid address(0x8040A338).\n");
 }
 
-TEST(VectorDecoder, CounterOverflow) {
+TEST(VreDecoder, CounterOverflow) {
   Registers registers = loggedSlot(slotAt(0, 0));
   registers.set(kQ3, 0xD0D1D280D4D5D6D7);
-  const testing::RowRun run = runRow(decodeVector, 0xA0, registers);
+  const testing::RowRun run = runRow(decodeVre, 0xA0, registers);
   EXPECT_EQ(run.record.ovf, 1);
   EXPECT_EQ(run.record.cnt, 128);
 }
 
-TEST(VectorDecoder, RefusesCodesOutsideItsRangeBeforeReading) {
+TEST(VreDecoder, RefusesCodesOutsideItsRangeBeforeReading) {
   for (std::uint32_t code : {0x9Fu, 0xB2u}) {
-    const testing::RowRun run = runRow(decodeVector, code, Registers());
+    const testing::RowRun run = runRow(decodeVre, code, Registers());
     ASSERT_TRUE(run.status.failed());
     EXPECT_TRUE(run.messages.empty());
   }
-  EXPECT_EQ(runRow(decodeVector, 0xB2, Registers()).status.message().text, "Error: Invalid Err Code B2(0xA0-B1).\n");
+  EXPECT_EQ(runRow(decodeVre, 0xB2, Registers()).status.message().text, "Error: Invalid Err Code B2(0xA0-B1).\n");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ecc_record/decoding/ecc_record.h"
-#include "ecc_record/recording/register_dump.h"
+#include "ecc_record/decoding/register_reader.h"
 #include "ecc_record/decoding/register_value.h"
 
 namespace krlog::ecc_record::datapath {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "ecc_record/decoding/ecc_record.h"
-#include "ecc_record/recording/register_dump.h"
+#include "ecc_record/decoding/register_reader.h"
 #include "ecc_record/decoding/status.h"
 
 namespace krlog::ecc_record {

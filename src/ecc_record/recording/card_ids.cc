@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "ecc_record/recording/capacity.h"
+#include "ecc_record/recording/recorder_limits.h"
 #include "ecc_record/platform/no_follow.h"
 #include "ecc_record/decoding/text_format.h"
 

@@ -3,10 +3,16 @@
 #include <string>
 #include <string_view>
 
-#include "ecc_record/recording/recorder_state.h"
 #include "ecc_record/decoding/status.h"
 
 namespace krlog::ecc_record {
+
+// Card identity read from the event's INFO.txt.
+struct CardIds {
+  std::string boardSerial = "dummy";
+  std::string boardName = "dummy";
+  std::string chipSerial = "dummy";
+};
 
 // Longest piece of a line the recorder examines at a time; a longer line is
 // examined piece by piece, each piece as a line of its own.

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "ecc_record/recording/capacity.h"
+#include "ecc_record/recording/recorder_limits.h"
 #include "common/unique_fd.h"
 #include "ecc_record/platform/no_follow.h"
 #include "ecc_record/decoding/text_format.h"
@@ -58,21 +59,21 @@ Status openEccFolders(int logFolder, std::span<EccFolder> folders) {
 
 }  // namespace
 
-Status prepareEccDirectories(RecorderState& state) {
+Status prepareEccDirectories(int logFolder, const std::string& logDirectory, EccLogFolder& eccLog) {
   ::umask(002);
-  state.eccLogDirectory = state.logDirectory + "/" + kEccLogName;
-  state.eccBackupDirectory = state.logDirectory + "/" + kEccLogName + "_BAK";
-  if (Status status = checkLength("ECC log directory", state.eccLogDirectory, kEccLogDirectoryCapacity);
+  eccLog.path = logDirectory + "/" + kEccLogName;
+  const std::string eccBackupDirectory = logDirectory + "/" + kEccLogName + "_BAK";
+  if (Status status = checkLength("ECC log directory", eccLog.path, kEccLogDirectoryCapacity);
       status.failed()) {
     return status;
   }
-  if (Status status = checkLength("ECC backup directory", state.eccBackupDirectory, kEccBackupDirectoryCapacity);
+  if (Status status = checkLength("ECC backup directory", eccBackupDirectory, kEccBackupDirectoryCapacity);
       status.failed()) {
     return status;
   }
-  std::array<EccFolder, 2> folders{{{kEccLogName, &state.eccLogDirectory, {}},
-                                    {std::string(kEccLogName) + "_BAK", &state.eccBackupDirectory, {}}}};
-  if (Status status = openEccFolders(state.logFolder.get(), folders); status.failed()) return status;
+  std::array<EccFolder, 2> folders{{{kEccLogName, &eccLog.path, {}},
+                                    {std::string(kEccLogName) + "_BAK", &eccBackupDirectory, {}}}};
+  if (Status status = openEccFolders(logFolder, folders); status.failed()) return status;
   // Modes and ownership are best effort: a folder that cannot be handed over
   // shows up later only if its CSV file cannot be opened.
   for (const EccFolder& entry : folders) {
@@ -86,7 +87,7 @@ Status prepareEccDirectories(RecorderState& state) {
   for (const EccFolder& entry : folders) {
     if (entry.folder.valid()) (void)!::fchown(entry.folder.get(), 0, eccGroup->gr_gid);
   }
-  state.eccLogFolder = std::move(folders[0].folder);
+  eccLog.folder = std::move(folders[0].folder);
   return Status::success();
 }
 

@@ -5,17 +5,25 @@
 
 #include "ecc_record/decoding/ecc_record.h"
 #include "ecc_record/platform/file_lock.h"
-#include "ecc_record/recording/recorder_state.h"
+#include "common/unique_fd.h"
+#include "ecc_record/recording/append_notice.h"
 #include "ecc_record/decoding/status.h"
 
 namespace krlog::ecc_record {
 
+// The ECC log folder as a run uses it.
+struct EccLogFolder {
+  std::string path;  // <logDirectory>/ECCLOG, for messages
+  UniqueFd folder;   // open, or closed when it could not be opened
+};
+
 // Sets the umask to 002, makes sure ECCLOG and ECCLOG_BAK exist in the log
-// folder with mode 0775 and hands both to root and the group "kradmin", all
-// through descriptors opened without following links; keeps ECCLOG open in
-// the state. Fails, changing nothing, when either is a link or no folder;
-// fails on standard output when the group does not exist.
-Status prepareEccDirectories(RecorderState& state);
+// folder (logDirectory names it in messages) with mode 0775 and hands both to
+// root and the group "kradmin", all through descriptors opened without
+// following links; gives ECCLOG's path and ECCLOG open in eccLog. Fails,
+// changing nothing, when either is a link or no folder; fails on standard
+// output when the group does not exist.
+Status prepareEccDirectories(int logFolder, const std::string& logDirectory, EccLogFolder& eccLog);
 
 // What goes to the end of a CSV file for one row, given the file's last byte
 // (none for an empty file): the header first on an empty file, a newline

@@ -78,16 +78,4 @@ Status loadDump(int folder, const std::string& baseName, const std::string& base
 // error and reads as all ones.
 RegisterValue get_data(const RecorderDump& dump, std::uint32_t address, MessageList& messages);
 
-// What the decoders read registers through: rd(address) is get_data on the
-// unit's dump.
-class RegisterReader {
- public:
-  RegisterReader(const RecorderDump& dump, MessageList& messages) : dump_(dump), messages_(messages) {}
-  RegisterValue operator()(std::uint32_t address) const { return get_data(dump_, address, messages_); }
-
- private:
-  const RecorderDump& dump_;
-  MessageList& messages_;
-};
-
 }  // namespace krlog::ecc_record

@@ -12,6 +12,10 @@
 
 namespace krlog::ecc_record {
 
+// Per-location alert thresholds of the scan; built-in defaults apply while
+// the file does not exist.
+inline constexpr const char* kThresholdFilePath = "/etc/opt/orv/kr3/kdm/ecc_thresholds.conf";
+
 // Fault types are the unit logs of the recorder, named as in its CSV files
 // without "_AT1": MCU, LLC, COREDP, CMNDP, VR, LTC, VCC, in the order of
 // kUnitDecoders.

@@ -10,7 +10,7 @@
 #include "ecc_record/scan/ecc_thresholds.h"
 #include "ecc_record/recording/event_name.h"
 #include "ecc_record/platform/no_follow.h"
-#include "ecc_record/recording/recorder_state.h"
+#include "ecc_record/recording/recorder_limits.h"
 #include "ecc_record/scan/scan_account.h"
 #include "ecc_record/scan/scan_passes.h"
 #include "ecc_record/platform/system_log.h"

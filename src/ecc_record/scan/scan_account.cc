@@ -11,7 +11,7 @@
 #include "common/write_whole.h"
 #include "ecc_record/platform/folder_files.h"
 #include "ecc_record/platform/no_follow.h"
-#include "ecc_record/recording/recorder_state.h"
+#include "ecc_record/recording/recorder_limits.h"
 #include "ecc_record/scan/scan_journal.h"
 #include "ecc_record/decoding/text_format.h"
 

@@ -13,7 +13,6 @@
 #include "ecc_record/platform/folder_watch.h"
 #include "ecc_record/platform/no_follow.h"
 #include "ecc_record/recording/record_event.h"
-#include "ecc_record/recording/recorder_state.h"
 #include "ecc_record/decoding/text_format.h"
 
 namespace krlog::ecc_record {
@@ -33,21 +32,22 @@ struct Attempt {
 // is the account's and ends the scan.
 Status recordOne(const std::string& logDirectory, const std::string& name, const ScanAccount& account,
                  const RowSettled& rowSettled, Attempt& attempt) {
-  RecorderState state;
-  state.csvLockDeadline = account.csvLockDeadline();
-  state.beforeAppend = [&](std::string_view csvName, std::uint64_t size, std::string_view text) {
+  EventRequest request;
+  request.logDirectory = logDirectory;
+  request.errorLogName = name;
+  request.csvLockDeadline = account.csvLockDeadline();
+  request.beforeAppend = [&](std::string_view csvName, std::uint64_t size, std::string_view text) {
     return account.noteAppend(name, csvName, size, text);
   };
-  const std::string_view arguments[] = {logDirectory, name};
-  const Status run = runRecorder(arguments, state, attempt.messages);
-  if (run.failed()) attempt.messages.push_back(run.message());
-  attempt.fileMissing = run.failed() && state.eventFileMissing;
+  const EventRecording run = recordEvent(request, attempt.messages);
+  if (run.status.failed()) attempt.messages.push_back(run.status.message());
+  attempt.fileMissing = run.status.failed() && run.eventFileMissing;
   std::string marked;
-  if (Status settled = account.settle(state.eccLogFolder.get(), marked, rowSettled); settled.failed()) {
+  if (Status settled = account.settle(run.eccLogFolder.get(), marked, rowSettled); settled.failed()) {
     return settled;
   }
   attempt.recorded = marked == name;
-  if (!run.failed() && !attempt.recorded) {
+  if (!run.status.failed() && !attempt.recorded) {
     attempt.messages.push_back(
         {Channel::standardError, formatText("Error: row not found after recording(%s)\n", oneLineText(name).c_str())});
   }

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "ecc_record/decoding/ecc_record.h"
+#include "ecc_record/decoding/unit_decoders.h"
 #include "ecc_record/recording/dump_reader.h"
 #include "ecc_record/recording/register_dump.h"
-#include "ecc_record/decoding/unit_decoders.h"
 
 using namespace krlog::ecc_record;
 

@@ -6,10 +6,10 @@
 #include <array>
 #include <cerrno>
 
+#include "ecc_record/decoding/text_format.h"
+#include "ecc_record/platform/no_follow.h"
 #include "ecc_record/recording/capacity.h"
 #include "ecc_record/recording/recorder_limits.h"
-#include "ecc_record/platform/no_follow.h"
-#include "ecc_record/decoding/text_format.h"
 
 namespace krlog::ecc_record {
 namespace {

@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <ctime>
 
-#include "ecc_record/recording/capacity.h"
-#include "ecc_record/scan/ecc_thresholds.h"
-#include "ecc_record/recording/event_name.h"
+#include "ecc_record/decoding/text_format.h"
+#include "ecc_record/decoding/unit_decoders.h"
 #include "ecc_record/platform/no_follow.h"
+#include "ecc_record/platform/system_log.h"
+#include "ecc_record/recording/capacity.h"
+#include "ecc_record/recording/event_name.h"
 #include "ecc_record/recording/recorder_limits.h"
+#include "ecc_record/scan/ecc_thresholds.h"
 #include "ecc_record/scan/scan_account.h"
 #include "ecc_record/scan/scan_passes.h"
-#include "ecc_record/platform/system_log.h"
-#include "ecc_record/decoding/text_format.h"
 #include "ecc_record/scan/threshold_watch.h"
-#include "ecc_record/decoding/unit_decoders.h"
 
 namespace krlog::ecc_record {
 namespace {

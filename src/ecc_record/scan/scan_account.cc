@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "common/write_whole.h"
+#include "ecc_record/decoding/text_format.h"
 #include "ecc_record/platform/folder_files.h"
 #include "ecc_record/platform/no_follow.h"
 #include "ecc_record/recording/recorder_limits.h"
 #include "ecc_record/scan/scan_journal.h"
-#include "ecc_record/decoding/text_format.h"
 
 namespace krlog::ecc_record {
 namespace {

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "common/unique_fd.h"
+#include "ecc_record/decoding/status.h"
 #include "ecc_record/platform/file_lock.h"
 #include "ecc_record/scan/scan_journal.h"
-#include "ecc_record/decoding/status.h"
 
 namespace krlog::ecc_record {
 

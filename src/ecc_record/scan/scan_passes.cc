@@ -8,12 +8,12 @@
 #include <string_view>
 #include <utility>
 
-#include "ecc_record/scan/event_arrival.h"
-#include "ecc_record/scan/event_scan.h"
+#include "ecc_record/decoding/text_format.h"
 #include "ecc_record/platform/folder_watch.h"
 #include "ecc_record/platform/no_follow.h"
 #include "ecc_record/recording/record_event.h"
-#include "ecc_record/decoding/text_format.h"
+#include "ecc_record/scan/event_arrival.h"
+#include "ecc_record/scan/event_scan.h"
 
 namespace krlog::ecc_record {
 namespace {

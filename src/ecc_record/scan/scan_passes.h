@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "ecc_record/scan/scan_account.h"
 #include "ecc_record/decoding/status.h"
+#include "ecc_record/scan/scan_account.h"
 
 namespace krlog::ecc_record {
 

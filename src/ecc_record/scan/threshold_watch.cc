@@ -3,9 +3,9 @@
 #include <map>
 #include <utility>
 
-#include "ecc_record/recording/event_time.h"
-#include "ecc_record/platform/folder_files.h"
 #include "ecc_record/decoding/text_format.h"
+#include "ecc_record/platform/folder_files.h"
+#include "ecc_record/recording/event_time.h"
 #include "ecc_record/scan/threshold_texts.h"
 
 namespace krlog::ecc_record {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "ecc_record/decoding/status.h"
 #include "ecc_record/scan/bucket_store.h"
 #include "ecc_record/scan/ecc_thresholds.h"
 #include "ecc_record/scan/error_location.h"
 #include "ecc_record/scan/scan_journal.h"
-#include "ecc_record/decoding/status.h"
 
 namespace krlog::ecc_record {
 

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "ecc_record/decoding/ecc_record.h"
-#include "ecc_record/recording/dump_reader.h"
-#include "ecc_record/recording/register_dump.h"
 #include "ecc_record/decoding/status.h"
 #include "ecc_record/decoding/unit_decoders.h"
+#include "ecc_record/recording/dump_reader.h"
+#include "ecc_record/recording/register_dump.h"
 
 namespace krlog::ecc_record::testing {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ecc_record/bucket_store.h"
+#include "ecc_record/scan/bucket_store.h"
 
 using namespace krlog::ecc_record;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ecc_record/ecc_thresholds.h"
+#include "ecc_record/scan/ecc_thresholds.h"
 
 using namespace krlog::ecc_record;
 

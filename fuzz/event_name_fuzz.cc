@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ecc_record/event_name.h"
+#include "ecc_record/recording/event_name.h"
 
 using namespace krlog::ecc_record;
 

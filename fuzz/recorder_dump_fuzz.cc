@@ -9,9 +9,10 @@
 #include <memory>
 #include <string_view>
 
-#include "ecc_record/ecc_record.h"
-#include "ecc_record/register_dump.h"
-#include "ecc_record/unit_decoders.h"
+#include "ecc_record/decoding/ecc_record.h"
+#include "ecc_record/decoding/unit_decoders.h"
+#include "ecc_record/recording/dump_reader.h"
+#include "ecc_record/recording/register_dump.h"
 
 using namespace krlog::ecc_record;
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (dump.wordCount() > (rest.size() - tableSize) / 8) __builtin_trap();
 
   EccRecord record;
-  RegisterReader rd(dump, messages);
+  const RegisterReader rd = dumpReader(dump, messages);
   Status status = unit.decode(rd, errorCode, record);
   if (!status.failed()) (void)formatEccRow(record);
   return 0;

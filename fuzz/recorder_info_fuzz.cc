@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ecc_record/card_ids.h"
+#include "ecc_record/recording/card_ids.h"
 
 using namespace krlog::ecc_record;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ecc_record/scan_journal.h"
+#include "ecc_record/scan/scan_journal.h"
 
 using namespace krlog::ecc_record;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/programs.h"
-#include "ecc_record/event_scan.h"
 #include "ecc_record/recorder_run.h"
+#include "ecc_record/scan/event_scan.h"
 
 namespace {
 
@@ -23,11 +23,10 @@ void write(const krlog::ecc_record::Message& message) {
 int main(int argc, char** argv) {
   if (const auto answered = krlog::answerInformationRequest(krlog::kRecorderProgram, argc, argv)) return *answered;
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  krlog::ecc_record::RecorderState state;
   krlog::ecc_record::MessageList messages;
   const krlog::ecc_record::Status status = krlog::ecc_record::isScanRequest(arguments)
                                                ? krlog::ecc_record::runScan(arguments, messages)
-                                               : krlog::ecc_record::runRecorder(arguments, state, messages);
+                                               : krlog::ecc_record::runRecorder(arguments, messages);
   for (const krlog::ecc_record::Message& message : messages) write(message);
   if (status.failed()) {
     write(status.message());

@@ -7,10 +7,11 @@
 #include <initializer_list>
 #include <utility>
 
-#include "ecc_record/ecc_record.h"
-#include "ecc_record/register_dump.h"
-#include "ecc_record/status.h"
-#include "ecc_record/unit_decoders.h"
+#include "ecc_record/decoding/ecc_record.h"
+#include "ecc_record/decoding/status.h"
+#include "ecc_record/decoding/unit_decoders.h"
+#include "ecc_record/recording/dump_reader.h"
+#include "ecc_record/recording/register_dump.h"
 
 namespace krlog::ecc_record::testing {
 
@@ -36,7 +37,7 @@ struct DecodeRun {
 inline DecodeRun runDecoder(UnitDecodeFn decode, std::uint32_t errorCode, const RecorderDump& dump) {
   MessageList messages;
   EccRecord record;
-  const RegisterReader rd(dump, messages);
+  const RegisterReader rd = dumpReader(dump, messages);
   Status status = decode(rd, errorCode, record);
   return DecodeRun{std::move(status), std::move(record), std::move(messages)};
 }

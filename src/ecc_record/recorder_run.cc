@@ -7,7 +7,7 @@ namespace krlog::ecc_record {
 
 Status runRecorder(std::span<const std::string_view> arguments, MessageList& messages) {
   const StepResult<EventRequest> request = parseCommandLine(arguments);
-  if (!request.ok()) return Status::failure(request.failure().channel, request.failure().text);
+  if (!request.ok()) return request.failure();
   return recordEvent(request.value(), messages).status;
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/result.h"
+
 namespace krlog::ecc_record {
 
 enum class Channel { standardOutput, standardError };
@@ -22,25 +24,16 @@ struct Message {
 using MessageList = std::vector<Message>;
 
 // What a stage hands back: success, or the one message that ends the run with
-// exit status 1.
-class [[nodiscard]] Status {
+// exit status 1. The common result type, with the recorder's names for it.
+class [[nodiscard]] Status : public Result<void, Message> {
  public:
-  static Status success() { return Status(); }
-  static Status failure(Channel channel, std::string text) {
-    Status status;
-    status.failed_ = true;
-    status.message_ = Message{channel, std::move(text)};
-    return status;
-  }
+  using Result::Result;
+  static Status success() { return {}; }
+  static Status failure(Channel channel, std::string text) { return Message{channel, std::move(text)}; }
   static Status error(std::string text) { return failure(Channel::standardError, std::move(text)); }
 
-  bool failed() const { return failed_; }
-  const Message& message() const { return message_; }
-
- private:
-  Status() = default;
-  bool failed_ = false;
-  Message message_{Channel::standardError, {}};
+  bool failed() const { return !ok(); }
+  const Message& message() const { return Result::failure(); }
 };
 
 }  // namespace krlog::ecc_record

@@ -37,8 +37,6 @@ EventFolders openEventFolders(const EventRequest& request) {
   return folders;
 }
 
-Status failureOf(const Message& message) { return Status::failure(message.channel, message.text); }
-
 // A file of the event's folder as messages name it.
 std::string eventPath(const EventRequest& request, std::string_view name) {
   return request.logDirectory + "/" + request.errorLogName + "/" + std::string(name);
@@ -136,9 +134,9 @@ EventRecording recordEvent(const EventRequest& request, MessageList& messages) {
   }
 
   StepResult<EventName> event = takeEventName(request.errorLogName);
-  if (!event.ok()) return endWith(failureOf(event.failure()));
+  if (!event.ok()) return endWith(event.failure());
   const StepResult<std::string> csvPrefix = csvPrefixOf(ids);
-  if (!csvPrefix.ok()) return endWith(failureOf(csvPrefix.failure()));
+  if (!csvPrefix.ok()) return endWith(csvPrefix.failure());
 
   // The folders are prepared for every event, recorded or not; ECCLOG stays
   // open for the caller whatever comes of the row.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sealcheck/hex_digit.h"
+#include "common/hex_digits.h"
 #include "sealcheck/sealed_format.h"
 
 namespace krlog::seal {
@@ -19,8 +19,6 @@ constexpr ActionShape kActions[] = {
     {"seal", Action::seal, 5},
     {"verify", Action::verify, 4},
 };
-
-using sealcheck::hexDigitValue;
 
 ParsedCommand refuse(std::string error) { return {std::nullopt, std::move(error)}; }
 

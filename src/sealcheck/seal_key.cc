@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <span>
 
-#include "sealcheck/hex_digit.h"
+#include "common/hex_digits.h"
 
 namespace krlog::sealcheck {
 namespace {

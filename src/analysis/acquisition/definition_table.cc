@@ -11,9 +11,8 @@
 #include "analysis/platform/line_pieces.h"
 #include "analysis/platform/reader_command.h"
 #include "analysis/platform/regular_file.h"
-#include "analysis/core/hex_digits.h"
-#include "analysis/core/text_fields.h"
 #include "analysis/platform/unique_handles.h"
+#include "common/number_scan.h"
 
 namespace krlog::analysis {
 
@@ -21,46 +20,14 @@ namespace {
 
 constexpr std::size_t kFieldCount = 9;
 
-// Skips white space and an optional sign; returns whether the sign was "-".
-bool skipBlanksAndSign(std::string_view& field) {
-  if (!field.empty() && field[0] > ' ' && field[0] != '+' && field[0] != '-') return false;  // the usual field
-  std::size_t position = 0;
-  while (position < field.size() && isCLocaleSpace(field[position])) ++position;
-  bool negative = false;
-  if (position < field.size() && (field[position] == '+' || field[position] == '-')) {
-    negative = field[position] == '-';
-    ++position;
-  }
-  field.remove_prefix(position);
-  return negative;
-}
-
 }  // namespace
 
 std::uint8_t decimalLow8(std::string_view field) {
-  bool negative = skipBlanksAndSign(field);
-  unsigned value = 0;  // kept modulo 256: only the low 8 bits survive
-  for (char c : field) {
-    if (c < '0' || c > '9') break;
-    value = (value * 10 + static_cast<unsigned>(c - '0')) & 0xFFu;
-  }
-  if (negative) value = (0x100u - value) & 0xFFu;
-  return static_cast<std::uint8_t>(value);
+  return scanLowBits<std::uint8_t>(field, NumberBase::decimal).value;
 }
 
 std::uint32_t hexadecimal32(std::string_view field) {
-  bool negative = skipBlanksAndSign(field);
-  if (field.size() >= 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X') &&
-      field.size() > 2 && hexDigitValue(field[2]) >= 0) {
-    field.remove_prefix(2);
-  }
-  std::uint32_t value = 0;  // wraps: the low 32 bits are kept
-  for (char c : field) {
-    int digit = hexDigitValue(c);
-    if (digit < 0) break;
-    value = (value << 4) | static_cast<std::uint32_t>(digit);
-  }
-  return negative ? static_cast<std::uint32_t>(0u - value) : value;
+  return scanLowBits<std::uint32_t>(field, NumberBase::hexadecimal).value;
 }
 
 bool parseDefinitionLine(std::string_view piece, DefinitionEntry& entry) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/core/hex_digits.h"
+#include "analysis/core/error_code.h"
 #include "analysis/core/text_fields.h"
 
 namespace krlog::analysis {

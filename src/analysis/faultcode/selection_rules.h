@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/core/hex_digits.h"
+#include "analysis/core/error_code.h"
 
 namespace krlog::analysis {
 

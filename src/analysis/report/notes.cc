@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/core/hex_digits.h"
+#include "analysis/core/error_code.h"
 #include "analysis/core/log_summary_entry.h"
 #include "analysis/core/text_fields.h"
 #include "analysis/report/fru_table.h"

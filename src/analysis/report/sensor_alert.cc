@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
-#include "analysis/core/hex_digits.h"
 #include "analysis/core/text_fields.h"
 #include "analysis/report/sensor_alert_kind_table.h"
 #include "analysis/report/sensor_rail_table.h"
 #include "analysis/report/sensor_table.h"
+#include "common/hex_digits.h"
 
 namespace krlog::analysis {
 namespace {

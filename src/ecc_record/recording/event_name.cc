@@ -3,40 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "common/number_scan.h"
 #include "ecc_record/decoding/text_format.h"
 
 namespace krlog::ecc_record {
-namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A hexadecimal number as the C library scans one: blanks, a sign, an
-// optional "0x", then digits. A value past 32 bits reads as all ones.
-std::uint32_t scanHex(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  if (at + 2 < text.size() && text[at] == '0' && (text[at + 1] | 0x20) == 'x' && hexDigit(text[at + 2]) >= 0) {
-    at += 2;
-  }
-  std::uint64_t value = 0;
-  for (; at < text.size() && hexDigit(text[at]) >= 0; ++at) {
-    value = value * 16 + static_cast<unsigned>(hexDigit(text[at]));
-    if (value > 0xFFFFFFFFu) value = 0x100000000u;  // saturate; stays past 32 bits
-  }
-  if (value > 0xFFFFFFFFu) return 0xFFFFFFFFu;
-  const auto result = static_cast<std::uint32_t>(value);
-  return negative ? 0u - result : result;
-}
-
-}  // namespace
-
 EventName splitEventName(std::string_view name) {
   EventName event;
   const std::array<std::string*, 5> tokens{&event.cardId, &event.eventStamp, &event.logNumber, &event.eventKind,
@@ -49,7 +19,8 @@ EventName splitEventName(std::string_view name) {
     if (end == std::string_view::npos) return event;
     name.remove_prefix(end + 1);
   }
-  event.errorCode = scanHex(name);
+  // As strtoul reads it where unsigned long has 32 bits: a code past 32 bits reads as all ones.
+  event.errorCode = scanAsStrtoul<std::uint32_t>(name, NumberBase::hexadecimal).value;
   return event;
 }
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <vector>
 
+#include "common/hex_digits.h"
+
 namespace krlog::ecc_record {
 namespace {
 
@@ -31,12 +33,6 @@ std::string encodeWord(std::string_view text) {
   return word;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<std::string> decodeWord(std::string_view word) {
   if (word == "-") return std::string();
   std::string text;
@@ -46,8 +42,8 @@ std::optional<std::string> decodeWord(std::string_view word) {
       continue;
     }
     if (i + 2 >= word.size()) return std::nullopt;
-    const int high = hexValue(word[i + 1]);
-    const int low = hexValue(word[i + 2]);
+    const int high = upperHexDigitValue(word[i + 1]);
+    const int low = upperHexDigitValue(word[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     text += static_cast<char>(high * 16 + low);
     i += 2;

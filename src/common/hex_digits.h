@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
-namespace krlog::analysis {
+namespace krlog {
 
 namespace hex_digits_detail {
 // The value of each byte as a hexadecimal digit, -1 for a byte that is none.
@@ -19,17 +17,13 @@ inline constexpr std::array<std::int8_t, 256> kValues = [] {
 }();
 }  // namespace hex_digits_detail
 
-// The value of a hexadecimal digit of either case, or -1.
+// The value of a hexadecimal digit of either case, or -1 for any other byte:
+// the bytes isxdigit accepts in the C locale, valued as strtoul(..., 16)
+// values them.
 constexpr int hexDigitValue(char c) { return hex_digits_detail::kValues[static_cast<unsigned char>(c)]; }
 
-// An archive's ErrorCode as a number: exactly two hexadecimal digits, of
-// either case; nothing for anything else.
-constexpr std::optional<std::uint8_t> parseErrorCode(std::string_view errorCode) {
-  if (errorCode.size() != 2) return std::nullopt;
-  const int high = hexDigitValue(errorCode[0]);
-  const int low = hexDigitValue(errorCode[1]);
-  if (high < 0 || low < 0) return std::nullopt;
-  return static_cast<std::uint8_t>(high << 4 | low);
-}
+// The same for the upper-case digits alone, as this system writes them:
+// "a" to "f" give -1.
+constexpr int upperHexDigitValue(char c) { return c >= 'a' && c <= 'f' ? -1 : hexDigitValue(c); }
 
-}  // namespace krlog::analysis
+}  // namespace krlog

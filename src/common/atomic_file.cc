@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/hex_digits.h"
 #include "common/unique_fd.h"
 #include "common/write_whole.h"
 
@@ -82,11 +83,7 @@ std::string randomTemporaryName(std::string_view targetName, int /*attempt*/) {
     std::memcpy(bytes.data(), &mix, bytes.size());
   }
   std::string name = "." + std::string(targetName) + ".";
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (std::uint8_t b : bytes) {
-    name += kHex[b >> 4];
-    name += kHex[b & 0xF];
-  }
+  for (std::uint8_t b : bytes) appendHexByte(name, b, HexCase::lower);
   return name + ".tmp";
 }
 

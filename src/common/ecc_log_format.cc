@@ -2,18 +2,16 @@
 
 #include <span>
 
+#include "common/hex_digits.h"
+
 namespace krlog {
 namespace {
 
 constexpr std::string_view kCsvSuffix = ".csv";
 
 void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   out.push_back(',');
-  for (std::uint8_t byte : bytes) {
-    out.push_back(kDigits[byte >> 4]);
-    out.push_back(kDigits[byte & 0x0F]);
-  }
+  for (std::uint8_t byte : bytes) appendHexByte(out, byte, HexCase::upper);
 }
 
 // A text as one field of one line: the characters that would end the field

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace krlog {
 
@@ -25,5 +26,14 @@ constexpr int hexDigitValue(char c) { return hex_digits_detail::kValues[static_c
 // The same for the upper-case digits alone, as this system writes them:
 // "a" to "f" give -1.
 constexpr int upperHexDigitValue(char c) { return c >= 'a' && c <= 'f' ? -1 : hexDigitValue(c); }
+
+enum class HexCase { lower, upper };
+
+// Appends `byte` as two hexadecimal digits, the high one first.
+inline void appendHexByte(std::string& out, std::uint8_t byte, HexCase digitCase) {
+  const char* digits = digitCase == HexCase::upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  out += digits[byte >> 4];
+  out += digits[byte & 0x0F];
+}
 
 }  // namespace krlog

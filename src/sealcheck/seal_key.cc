@@ -28,13 +28,9 @@ bool parseKeyLine(std::string_view text, std::string_view label, std::span<std::
 }
 
 std::string formatKeyLine(std::string_view label, std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string line(label);
   line += ' ';
-  for (std::uint8_t byte : bytes) {
-    line += kDigits[byte >> 4];
-    line += kDigits[byte & 0x0f];
-  }
+  for (std::uint8_t byte : bytes) appendHexByte(line, byte, HexCase::lower);
   line += '\n';
   return line;
 }

@@ -18,14 +18,12 @@ constexpr std::uint64_t kLargestNumber = std::uint64_t{1} << 62;
 std::string encodeWord(std::string_view text) {
   if (text.empty()) return "-";
   if (text == "-") return "%2D";
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string word;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte >= 0x7f || c == '%') {
       word += '%';
-      word += kDigits[byte >> 4];
-      word += kDigits[byte & 0x0F];
+      appendHexByte(word, byte, HexCase::upper);
     } else {
       word += c;
     }

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "common/unique_fd.h"
-#include "ecc_record/testing/scratch_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -43,7 +43,7 @@ UniqueFd writeWithoutClosing(const std::string& path) {
 // looks are done.
 TEST(FolderWatch, ReportsTheChangesOfItsKind) {
   enum class Watched { logFolder, eventFolder };
-  using Folder = fixture::ScratchFolder;
+  using Folder = testing::TempFolder;
   const auto nothingOpen = [](std::function<void(const Folder&)> act) {
     return [act](const Folder& f) {
       act(f);
@@ -104,7 +104,7 @@ TEST(FolderWatch, ReportsTheChangesOfItsKind) {
 // another made in its place, the new one's changes are not reported, the
 // opened one's are.
 TEST(FolderWatch, WatchesTheOpenedFolderNotItsPath) {
-  fixture::ScratchFolder parent;
+  testing::TempFolder parent;
   ASSERT_EQ(::mkdir(parent.pathOf("event").c_str(), 0755), 0);
   const UniqueFd opened = openFolder(parent.pathOf("event"));
   ASSERT_TRUE(opened.valid());
@@ -123,7 +123,7 @@ TEST(FolderWatch, WatchesTheOpenedFolderNotItsPath) {
 // A wait ends at the first change, or at its deadline when none comes, and
 // not before.
 TEST(FolderWatch, WaitEndsAtAChangeOrAtTheDeadline) {
-  fixture::ScratchFolder folder;
+  testing::TempFolder folder;
   FolderWatch watch;
   watch.watchEventFolder(folder.fd());
 
@@ -173,7 +173,7 @@ class NoMoreDescriptors {
 // it assumes a change each second, and a wait ends at that second or at an
 // earlier deadline.
 TEST(FolderWatch, WithoutAWatchAssumesAChangeEachSecond) {
-  fixture::ScratchFolder folder;
+  testing::TempFolder folder;
   folder.write("file", "x");
   const UniqueFd file(::open(folder.pathOf("file").c_str(), O_RDONLY | O_CLOEXEC));
   const struct {

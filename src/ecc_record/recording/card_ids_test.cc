@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ecc_record/testing/scratch_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -100,8 +100,8 @@ namespace {
 // "dummy" log; a FIFO no longer hangs the run and a device no longer spins it
 // for ever. A link is not followed.
 TEST(CardIds, OnlyARegularFileIsRead) {
-  using Kind = fixture::ScratchFolder::Kind;
-  fixture::ScratchFolder folder;
+  using Kind = testing::TempFolder::Kind;
+  testing::TempFolder folder;
   folder.write("INFO.txt", "KR Board Name: B\nKR Board S/N: 1\nKR Chip S/N: C\n");
   folder.put("folder", Kind::folder);
   folder.put("fifo", Kind::fifo);

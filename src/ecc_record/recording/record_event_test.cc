@@ -13,12 +13,11 @@
 #include <string>
 
 #include "common/testing/temp_folder.h"
-#include "ecc_record/testing/scratch_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
 
-using fixture::ScratchFolder;
+using krlog::testing::TempFolder;
 
 constexpr const char* kEvent = "KR0_231224153000_00012_CRCT_MCU_50";
 constexpr const char* kInfo = "KR Board Name: BOARDA\nKR Board S/N: 1234\nKR Chip S/N: C9\n";
@@ -78,15 +77,15 @@ TEST(RecordEvent, RefusesPathsLongerThanKeptBeforeOpeningAnything) {
 }
 
 TEST(RecordEvent, TellsAMissingInfoFileFromOneThatIsNoFile) {
-  ScratchFolder log;
-  log.put(kEvent, ScratchFolder::Kind::folder);
+  TempFolder log;
+  log.put(kEvent, TempFolder::Kind::folder);
   MessageList messages;
   const EventRecording missing = record(log.path(), kEvent, messages);
   ASSERT_TRUE(missing.status.failed());
   EXPECT_EQ(missing.status.message().text, "Error: cannot open file(" + log.pathOf(kEvent) + "/INFO.txt)\n");
   EXPECT_TRUE(missing.eventFileMissing);
 
-  log.put(std::string(kEvent) + "/INFO.txt", ScratchFolder::Kind::folder);
+  log.put(std::string(kEvent) + "/INFO.txt", TempFolder::Kind::folder);
   const EventRecording notAFile = record(log.path(), kEvent, messages);
   ASSERT_TRUE(notAFile.status.failed());
   EXPECT_EQ(notAFile.status.message().text, "Error: cannot read file(" + log.pathOf(kEvent) + "/INFO.txt)\n");
@@ -96,8 +95,8 @@ TEST(RecordEvent, TellsAMissingInfoFileFromOneThatIsNoFile) {
 
 TEST(RecordEvent, LeavesTheEccLogClosedWhenItsGroupIsMissing) {
   withGroupFile(kWithoutEccGroup, [] {
-    ScratchFolder log;
-    log.put(kEvent, ScratchFolder::Kind::folder);
+    TempFolder log;
+    log.put(kEvent, TempFolder::Kind::folder);
     log.write(std::string(kEvent) + "/INFO.txt", kInfo);
     MessageList messages;
     const EventRecording run = record(log.path(), kEvent, messages);
@@ -112,8 +111,8 @@ TEST(RecordEvent, LeavesTheEccLogClosedWhenItsGroupIsMissing) {
 
 TEST(RecordEvent, LeavesTheEccLogOpenWhenTheRowFails) {
   withGroupFile(kWithEccGroup, [] {
-    ScratchFolder log;
-    log.put(kEvent, ScratchFolder::Kind::folder);
+    TempFolder log;
+    log.put(kEvent, TempFolder::Kind::folder);
     log.write(std::string(kEvent) + "/INFO.txt", kInfo);
     MessageList messages;
     const EventRecording noDump = record(log.path(), kEvent, messages);
@@ -123,7 +122,7 @@ TEST(RecordEvent, LeavesTheEccLogOpenWhenTheRowFails) {
     EXPECT_TRUE(noDump.eccLogFolder.valid());
 
     const std::string fatal = "KR0_231224153000_00013_FATL_MCU_50";
-    log.put(fatal, ScratchFolder::Kind::folder);
+    log.put(fatal, TempFolder::Kind::folder);
     log.write(fatal + "/INFO.txt", kInfo);
     const EventRecording notCorrectable = record(log.path(), fatal, messages);
     ASSERT_TRUE(notCorrectable.status.failed());

@@ -12,7 +12,7 @@
 #include <string>
 #include <tuple>
 
-#include "ecc_record/testing/scratch_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -151,8 +151,8 @@ TEST(RegisterDump, ADataFileThatShrinksAfterLoadingLacksItsLostRegisters) {
 
 // Puts the MCU_AT1 dump (one register, 0x1000 = 0x1111) in the folder: each
 // file a regular one, a special kind of entry, or absent.
-void placeDumpFiles(fixture::ScratchFolder& folder, std::optional<fixture::ScratchFolder::Kind> tableKind,
-                    std::optional<fixture::ScratchFolder::Kind> dataKind, bool tableAbsent = false,
+void placeDumpFiles(testing::TempFolder& folder, std::optional<testing::TempFolder::Kind> tableKind,
+                    std::optional<testing::TempFolder::Kind> dataKind, bool tableAbsent = false,
                     bool dataAbsent = false) {
   for (const auto& [name, kind, absent, bytes] :
        {std::tuple{"MCU_AT1.tbl", tableKind, tableAbsent, table(1, {{0x1000, 8}})},
@@ -169,7 +169,7 @@ void placeDumpFiles(fixture::ScratchFolder& folder, std::optional<fixture::Scrat
 // Only regular files are read: a folder, FIFO or link in the place of either
 // file cannot be opened, and nothing waits on a FIFO. (Devices: end to end.)
 TEST(RegisterDump, OnlyRegularFilesAreLoaded) {
-  using Kind = fixture::ScratchFolder::Kind;
+  using Kind = testing::TempFolder::Kind;
   const struct {
     const char* name;
     std::optional<Kind> table;  // none: a regular file
@@ -187,7 +187,7 @@ TEST(RegisterDump, OnlyRegularFilesAreLoaded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fixture::ScratchFolder folder;
+    testing::TempFolder folder;
     placeDumpFiles(folder, c.table, c.data);
     RecorderDump dump;
     MessageList messages;
@@ -206,7 +206,7 @@ TEST(RegisterDump, OnlyRegularFilesAreLoaded) {
 // cannot be opened, for the one the message names: the scan waits for the
 // former, as the event may still be being unpacked.
 TEST(RegisterDump, ToldWhenTheNamedFileIsMissing) {
-  using Kind = fixture::ScratchFolder::Kind;
+  using Kind = testing::TempFolder::Kind;
   const struct {
     const char* name;
     std::optional<Kind> table;  // none: a regular file
@@ -225,7 +225,7 @@ TEST(RegisterDump, ToldWhenTheNamedFileIsMissing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fixture::ScratchFolder folder;
+    testing::TempFolder folder;
     placeDumpFiles(folder, c.table, c.data, c.tableAbsent, c.dataAbsent);
     RecorderDump dump;
     MessageList messages;

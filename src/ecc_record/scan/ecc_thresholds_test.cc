@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "ecc_record/testing/scratch_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -143,7 +143,7 @@ TEST(EccThresholds, ShippedFileShowsTheDefaults) {
 // a link, never a folder or FIFO, never one its group or every user could
 // write.
 TEST(EccThresholds, ReadsTheFileOnlyWhenItIsSafe) {
-  const fixture::ScratchFolder folder;
+  const testing::TempFolder folder;
   ThresholdTable table;
   EXPECT_FALSE(readThresholds(folder.pathOf("absent").c_str(), table).failed());
   EXPECT_EQ(table, defaultThresholds());
@@ -156,9 +156,9 @@ TEST(EccThresholds, ReadsTheFileOnlyWhenItIsSafe) {
   EXPECT_EQ(readThresholds(folder.pathOf("bad").c_str(), table).message().text,
             "Error: " + folder.pathOf("bad") + ":2: MCU set again (first on line 1)\n");
 
-  folder.put("link", fixture::ScratchFolder::Kind::linkToAFile);
-  folder.put("folder", fixture::ScratchFolder::Kind::folder);
-  folder.put("fifo", fixture::ScratchFolder::Kind::fifo);
+  folder.put("link", testing::TempFolder::Kind::linkToAFile);
+  folder.put("folder", testing::TempFolder::Kind::folder);
+  folder.put("fifo", testing::TempFolder::Kind::fifo);
   folder.write("open", "MCU 2 60\n");
   ASSERT_EQ(::chmod(folder.pathOf("open").c_str(), 0666), 0);
   for (const char* name : {"shared", "shared-only"}) folder.write(name, "MCU off\n");
@@ -186,12 +186,12 @@ TEST(EccThresholds, ReadsTheFileOnlyWhenItIsSafe) {
 // its place: a folder its group or every user can write is refused, even
 // when the file itself is safe. A missing folder is a missing file.
 TEST(EccThresholds, ReadsTheFileOnlyFromAFolderNoOneElseCanWrite) {
-  const fixture::ScratchFolder folder;
+  const testing::TempFolder folder;
   ThresholdTable table;
   EXPECT_FALSE(readThresholds(folder.pathOf("absent/ecc_thresholds.conf").c_str(), table).failed());
   EXPECT_EQ(table, defaultThresholds());
 
-  folder.put("conf", fixture::ScratchFolder::Kind::folder);
+  folder.put("conf", testing::TempFolder::Kind::folder);
   const std::string path = folder.pathOf("conf/ecc_thresholds.conf");
   std::ofstream(path) << "MCU 2 60\n";
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "common/unique_fd.h"
-#include "ecc_record/testing/scratch_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -45,9 +45,9 @@ class EventArrival : public ::testing::Test {
     ASSERT_GT(changeTimeOf(outside_.pathOf("target")), linkChanged_ + 20ms);
   }
 
-  fixture::ScratchFolder event_;
-  fixture::ScratchFolder linked_;
-  fixture::ScratchFolder outside_;
+  testing::TempFolder event_;
+  testing::TempFolder linked_;
+  testing::TempFolder outside_;
   WallTime folderChanged_;
   WallTime fileChanged_;
   WallTime linkChanged_;
@@ -58,7 +58,7 @@ class EventArrival : public ::testing::Test {
 TEST_F(EventArrival, ArrivesUntilItsNewestChangeIsASecondOld) {
   const struct {
     const char* name;
-    const fixture::ScratchFolder* folder;
+    const testing::TempFolder* folder;
     WallTime now;
     bool arriving;
     WallTime settlesAt;

@@ -4,12 +4,13 @@
 
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/ecc_log_format.h"
 #include "ecc_record/recording/event_time.h"
-#include "ecc_record/testing/scratch_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -58,7 +59,7 @@ class Watch : public ::testing::Test {
   }
 
   ThresholdTable thresholds_ = defaultThresholds();
-  fixture::ScratchFolder folder_;
+  testing::TempFolder folder_;
   std::vector<std::string> warnings_;
 };
 
@@ -112,7 +113,7 @@ TEST_F(Watch, PassesOverWhatItDoesNotWatch) {
 // counts it and warns.
 TEST_F(Watch, FailsWhenTheBucketsCannotBeWritten) {
   thresholds_[*findFaultType("MCU")] = Threshold{1, 3600};
-  folder_.put("buckets.new", fixture::ScratchFolder::Kind::folder);
+  folder_.put("buckets.new", testing::TempFolder::Kind::folder);
   const Status status = open().count(journalOf("261207101010", "00061", 0));
   ASSERT_TRUE(status.failed());
   EXPECT_EQ(status.message().text, "Error: cannot write file(" + folder_.pathOf("buckets") + ")\n");

@@ -36,6 +36,8 @@ class [[nodiscard]] Result {
   T& value() { return std::get<0>(content_); }
   const T& value() const { return std::get<0>(content_); }
   const E& failure() const { return std::get<1>(content_); }
+  // The value, or `fallback` in place of a failure.
+  T valueOr(T fallback) && { return ok() ? std::move(value()) : std::move(fallback); }
 
  private:
   std::variant<T, E> content_;

@@ -7,8 +7,7 @@
 namespace krlog::analysis {
 
 UniqueFd openRegularFile(const std::string& path) {
-  Result<RegularFile> file = openRegularAt(AT_FDCWD, path, Links::follow);
-  return file.ok() ? std::move(file.value().fd) : UniqueFd();
+  return openRegularAt(AT_FDCWD, path, Links::follow).valueOr(RegularFile()).fd;
 }
 
 UniqueFile openRegularStream(const std::string& path) {

@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "common/unique_fd.h"
-#include "common/write_whole.h"
 #include "ecc_record/platform/no_follow.h"
 
 namespace krlog::ecc_record {
@@ -30,14 +29,6 @@ std::optional<std::string> readRegularAt(int folder, const std::string& name, st
   }
   bytes.resize(got);
   return bytes;
-}
-
-bool replaceFileAt(int folder, const char* name, const char* tempName, std::string_view content) {
-  (void)::unlinkat(folder, tempName, 0);
-  UniqueFd file(::openat(folder, tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!file.valid() || !writeWhole(file.get(), content).ok() || ::fsync(file.get()) != 0 ||
-      !file.close().ok()) return false;
-  return ::renameat(folder, tempName, folder, name) == 0 && ::fsync(folder) == 0;
 }
 
 }  // namespace krlog::ecc_record

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/atomic_file.h"
+
 namespace krlog::ecc_record {
 
 // Up to `capacity` bytes of the regular file `name` in the folder from
@@ -14,9 +16,9 @@ namespace krlog::ecc_record {
 std::optional<std::string> readRegularAt(int folder, const std::string& name, std::uint64_t offset,
                                          std::size_t capacity, std::uint64_t* size = nullptr);
 
-// Replaces the file `name` in the folder by one holding `content`, whole or
-// not at all: written to `tempName` (made anew, never through a link),
-// synced, renamed over `name`, and the folder synced.
-bool replaceFileAt(int folder, const char* name, const char* tempName, std::string_view content);
+// How the scan's state files (its journal, the buckets) are replaced
+// (replaceFileAt): readable by all, writable by the scan alone, whatever the
+// umask the scan runs under.
+inline const Replacement kStateFile{.mode = 0644};
 
 }  // namespace krlog::ecc_record

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/regular_file.h"
 #include "common/unique_fd.h"
 
 namespace krlog::ecc_record {
@@ -20,17 +21,13 @@ enum class InputOpen { opened, missing, cannotOpen, notARegularFile };
 // opened.
 InputOpen openRegularInput(int folder, const std::string& name, UniqueFd& file);
 
-// Opens the entry `name` of the folder as a folder, never through a symbolic
-// link: invalid, with errno ELOOP or ENOTDIR, for a link or anything that is
-// not a folder.
-UniqueFd openFolderAt(int folder, const std::string& name);
-
 // The entries of an open folder, read through a descriptor of its own (the
 // folder's own one stays where it is); null when it cannot be listed.
 using FolderListing = std::unique_ptr<DIR, int (*)(DIR*)>;
 FolderListing listFolder(int folder);
 
-// Whether an open that failed met a link or something other than a folder.
+// Whether an open of a folder that failed (openFolderAt) met a link or
+// something other than a folder.
 bool metSomethingElse(int error);
 
 }  // namespace krlog::ecc_record

@@ -44,15 +44,19 @@ Status notAFolder(const EccFolder& entry) {
 // that cannot be opened for another reason is left out (its CSV file cannot
 // be opened later).
 Status openEccFolders(int logFolder, std::span<EccFolder> folders) {
+  // Opens the entry's folder when it is there; true unless something else is.
+  const auto open = [logFolder](EccFolder& entry) {
+    Result<UniqueFd> opened = openFolderAt(logFolder, entry.name);
+    if (opened.ok()) entry.folder = std::move(opened.value());
+    return opened.ok() || !metSomethingElse(opened.failure().sysError);
+  };
   for (EccFolder& entry : folders) {
-    entry.folder = openFolderAt(logFolder, entry.name);
-    if (!entry.folder.valid() && metSomethingElse(errno)) return notAFolder(entry);
+    if (!open(entry)) return notAFolder(entry);
   }
   for (EccFolder& entry : folders) {
     if (entry.folder.valid()) continue;
     (void)::mkdirat(logFolder, entry.name.c_str(), kDirectoryMode);
-    entry.folder = openFolderAt(logFolder, entry.name);
-    if (!entry.folder.valid() && metSomethingElse(errno)) return notAFolder(entry);
+    if (!open(entry)) return notAFolder(entry);
   }
   return Status::success();
 }

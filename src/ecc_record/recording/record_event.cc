@@ -33,7 +33,7 @@ struct EventFolders {
 EventFolders openEventFolders(const EventRequest& request) {
   EventFolders folders;
   folders.logFolder = UniqueFd(::open(request.logDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  folders.eventFolder = openFolderAt(folders.logFolder.get(), request.errorLogName);
+  folders.eventFolder = openFolderAt(folders.logFolder.get(), request.errorLogName).valueOr(UniqueFd());
   return folders;
 }
 

@@ -73,7 +73,7 @@ Status runScan(std::span<const std::string_view> arguments, MessageList& message
   const RowSettled countError = [&watch](const ScanJournal& journal) { return watch.count(journal); };
   // A journal left by a scan that was killed is settled before anything else.
   std::string marked;
-  const UniqueFd eccLogFolder = openFolderAt(logFolder.get(), kEccLogName);
+  const UniqueFd eccLogFolder = openFolderAt(logFolder.get(), kEccLogName).valueOr(UniqueFd());
   if (Status s = account.settle(eccLogFolder.get(), marked, countError); s.failed()) return s;
   if (!marked.empty()) messages.push_back({Channel::standardOutput, "recorded: " + marked + "\n"});
 

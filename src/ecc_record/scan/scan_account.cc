@@ -22,7 +22,6 @@ constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kLockMode = 0600;
 constexpr const char* kLockName = "lock";
 constexpr const char* kJournalName = "journal";
-constexpr const char* kNewJournalName = "journal.new";
 
 Status accountError(const char* problem, const std::string& path) {
   return Status::error(formatText("Error: %s(%s)\n", problem, path.c_str()));
@@ -31,11 +30,12 @@ Status accountError(const char* problem, const std::string& path) {
 // The account's folders belong to the user who scans and nobody else may
 // write into them: whoever could would decide what the scan appends.
 Status openOrMakeFolder(int parent, const std::string& name, const std::string& path, UniqueFd& folder) {
-  folder = openFolderAt(parent, name);
-  if (!folder.valid() && errno == ENOENT) {
+  Result<UniqueFd> opened = openFolderAt(parent, name);
+  if (!opened.ok() && opened.failure().sysError == ENOENT) {
     (void)::mkdirat(parent, name.c_str(), kFolderMode);
-    folder = openFolderAt(parent, name);
+    opened = openFolderAt(parent, name);
   }
+  folder = std::move(opened).valueOr(UniqueFd());
   struct stat info {};
   if (!folder.valid() || ::fstat(folder.get(), &info) != 0) return accountError("cannot open folder", path);
   if (info.st_uid != ::geteuid() || (info.st_mode & 022) != 0) return accountError("folder not safe", path);
@@ -107,7 +107,7 @@ Status ScanAccount::noteAppend(std::string_view eventName, std::string_view csvN
                                std::string_view text) const {
   const std::string content =
       formatScanJournal({std::string(eventName), std::string(csvName), offset, std::string(text)});
-  if (!replaceFileAt(folder_.get(), kJournalName, kNewJournalName, content)) {
+  if (!replaceFileAt(folder_.get(), kJournalName, content, kStateFile).ok()) {
     return accountError("cannot write file", folderPath_ + "/" + kJournalName);
   }
   return Status::success();

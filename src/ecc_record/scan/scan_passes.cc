@@ -123,7 +123,7 @@ class ScanPasses {
       finished_.insert(name);
       return Status::success();
     }
-    const UniqueFd folder = openFolderAt(logFolder_, name);
+    const UniqueFd folder = openFolderAt(logFolder_, name).valueOr(UniqueFd());
     std::optional<Arrival> before;
     if (!lastLook && folder.valid()) {
       before = eventArrival(folder.get(), std::chrono::system_clock::now());

@@ -11,7 +11,6 @@
 namespace krlog::ecc_record {
 namespace {
 
-constexpr const char* kNewBucketFileName = "buckets.new";
 
 // A value of the row or the file name as the system log gets it: control
 // characters, which could forge a line, become "?".
@@ -57,7 +56,7 @@ Status ThresholdWatch::count(const ScanJournal& journal) {
   const bool crossed = countError(entry->second, threshold, eventTime);
   state_.applied = mark;
   forgetDrained(state_, thresholds_, eventTime);
-  if (!replaceFileAt(folder_, kBucketFileName, kNewBucketFileName, formatBucketState(state_))) {
+  if (!replaceFileAt(folder_, kBucketFileName, formatBucketState(state_), kStateFile).ok()) {
     return Status::error(formatText("Error: cannot write file(%s/%s)\n", folderPath_.c_str(), kBucketFileName));
   }
   if (crossed) warn_(crossingWarning(*location, threshold));

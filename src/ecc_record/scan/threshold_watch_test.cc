@@ -1,10 +1,11 @@
 #include "ecc_record/scan/threshold_watch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,20 +109,37 @@ TEST_F(Watch, PassesOverWhatItDoesNotWatch) {
   EXPECT_FALSE(std::ifstream(folder_.pathOf(kBucketFileName)));
 }
 
-// The buckets' file is replaced whole. One that cannot be written fails the
-// count and warns nothing: the event stays unmarked, and the next scan
-// counts it and warns.
+// The buckets' file is replaced whole. One that cannot be written (here a
+// folder with something in it stands at its name) fails the count, warns
+// nothing and leaves no temporary file: the event stays unmarked, and the
+// next scan counts it and warns.
 TEST_F(Watch, FailsWhenTheBucketsCannotBeWritten) {
   thresholds_[*findFaultType("MCU")] = Threshold{1, 3600};
-  folder_.put("buckets.new", testing::TempFolder::Kind::folder);
+  folder_.put("buckets", testing::TempFolder::Kind::folder);
+  folder_.write("buckets/inside", "");
   const Status status = open().count(journalOf("261207101010", "00061", 0));
   ASSERT_TRUE(status.failed());
   EXPECT_EQ(status.message().text, "Error: cannot write file(" + folder_.pathOf("buckets") + ")\n");
   EXPECT_TRUE(warnings_.empty());
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.path())) ++entries;
+  EXPECT_EQ(entries, 1u) << "a temporary file was left";
 
-  std::filesystem::remove(folder_.pathOf("buckets.new"));
+  std::filesystem::remove_all(folder_.pathOf("buckets"));
   ASSERT_FALSE(open().count(journalOf("261207101010", "00061", 0)).failed());
   EXPECT_EQ(warnings_.size(), 1u);
+}
+
+// The buckets' file is readable by all whatever the umask the scan runs
+// under: its mode is set through the file, not left to the umask.
+TEST_F(Watch, WritesTheBucketsWithTheirModeWhateverTheUmask) {
+  const mode_t oldMask = ::umask(077);
+  const Status counted = open().count(journalOf("261207101010", "00061", 0));
+  ::umask(oldMask);
+  ASSERT_FALSE(counted.failed());
+  struct stat info {};
+  ASSERT_EQ(::stat(folder_.pathOf(kBucketFileName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
 // An event dated years ahead, recorded first, is judged at the scan's

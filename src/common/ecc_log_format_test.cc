@@ -55,18 +55,26 @@ TEST(EccLogFormat, ReadsBackTheRowItWrote) {
   EXPECT_EQ(formatEccRow(EccLogRow{}), ",,,,,,00,00000000,0000,00000000,0000000000000000,0000000000000000,0000,0,0\n");
 }
 
+// A comma, carriage return or newline in any text would add columns or a
+// line that a reader takes for another row: each stands as ";" instead.
 TEST(EccLogFormat, TextsThatWouldBreakTheRowAreStoodIn) {
   EccLogRow row = sampleRow();
+  row.date = "2612\r07101010";
+  row.krNo = "KR3,FAKE";
+  row.errNo = "00\n61";
   row.cpuId = "A,B\nC\rD";
   row.unit = ",,,";
-  row.date = "\n";
+  row.blk = "\r\n";
   const std::string line = formatEccRow(row);
+  EXPECT_EQ(line,
+            "2612;07101010,KR3;FAKE,00;61,A;B;C;D,;;;,;;,0A,00012A40,005C,DEADBEEF,0123456789ABCDEF,FF00000000000001,"
+            "1234,1,128\n");
   ASSERT_EQ(line.find('\n'), line.size() - 1);
   const EccRowFields fields(std::string_view(line).substr(0, line.size() - 1));
   ASSERT_TRUE(holdsExactlyOneRow(fields));
   EXPECT_EQ(fields[columnIndex(EccColumn::cpuId)], "A;B;C;D");
   EXPECT_EQ(fields[columnIndex(EccColumn::unit)], ";;;");
-  EXPECT_EQ(fields[columnIndex(EccColumn::date)], ";");
+  EXPECT_EQ(fields[columnIndex(EccColumn::date)], "2612;07101010");
 }
 
 TEST(EccLogFormat, TheHeaderNamesEveryColumnInOrder) {

@@ -10,11 +10,12 @@
 #include <cerrno>
 #include <span>
 
+#include "common/unique_fd.h"
+#include "common/write_whole.h"
+#include "ecc_record/decoding/text_format.h"
+#include "ecc_record/platform/no_follow.h"
 #include "ecc_record/recording/capacity.h"
 #include "ecc_record/recording/recorder_limits.h"
-#include "common/unique_fd.h"
-#include "ecc_record/platform/no_follow.h"
-#include "ecc_record/decoding/text_format.h"
 
 namespace krlog::ecc_record {
 namespace {
@@ -132,17 +133,11 @@ Status appendEccRecord(int folder, const std::string& name, const std::string& c
   if (notice) {
     if (Status status = notice(name, static_cast<std::uint64_t>(info.st_size), text); status.failed()) return status;
   }
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(file.get(), text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // Disk full or I/O error: take back the part of the row that went out,
-      // so that the file never ends in half a row.
-      (void)!::ftruncate(file.get(), info.st_size);
-      return cannotWrite(csvPath);
-    }
-    written += static_cast<std::size_t>(n);
+  if (!writeWhole(file.get(), text).ok()) {
+    // Disk full or I/O error: take back the part of the row that went out,
+    // so that the file never ends in half a row.
+    (void)!::ftruncate(file.get(), info.st_size);
+    return cannotWrite(csvPath);
   }
   if (notice && ::fdatasync(file.get()) != 0) return cannotWrite(csvPath);
   if (!file.close().ok()) return cannotWrite(csvPath);

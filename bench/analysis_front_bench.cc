@@ -31,8 +31,8 @@
 #include "analysis/acquisition/log_summary.h"
 #include "analysis/acquisition/register_dump.h"
 #include "analysis/platform/reader_command.h"
-#include "common/testing/temp_folder.h"
 #include "bench/side_by_side.h"
+#include "common/testing/temp_folder.h"
 
 extern char** environ;
 

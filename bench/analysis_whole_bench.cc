@@ -42,9 +42,9 @@
 #include <vector>
 
 #include "analysis/acquisition/definition_table.h"
+#include "analysis/core/fault_code_list.h"
 #include "analysis/faultcode/definition_index.h"
 #include "analysis/faultcode/derivation.h"
-#include "analysis/core/fault_code_list.h"
 #include "analysis/faultcode/selection_rules.h"
 #include "bench/side_by_side.h"
 #include "tests/testbench/testbench.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/platform/archive_stream.h"
 #include "analysis/acquisition/event_archive.h"
+#include "analysis/platform/archive_stream.h"
 #include "analysis/platform/pattern_match.h"
 
 using namespace krlog::analysis;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "analysis/platform/line_pieces.h"
 #include "analysis/acquisition/log_summary.h"
+#include "analysis/platform/line_pieces.h"
 #include "fuzz/fuzz_stream.h"
 
 using namespace krlog::analysis;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/platform/line_pieces.h"
 #include "analysis/acquisition/member_listing.h"
+#include "analysis/platform/line_pieces.h"
 #include "fuzz/fuzz_stream.h"
 
 using namespace krlog::analysis;

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/sample_installation.h"
 #include "common/testing/temp_folder.h"
+#include "tests/sample_installation.h"
 #include "tests/testbench/build_tree.h"
 #include "tests/testbench/process.h"
 

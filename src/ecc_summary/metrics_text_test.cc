@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ecc_summary/testing/ecc_row_fixture.h"
 #include "common/testing/temp_folder.h"
+#include "ecc_summary/testing/ecc_row_fixture.h"
 
 namespace krlog::ecc_summary {
 namespace {

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/write_whole.h"
 #include "common/testing/temp_folder.h"
+#include "common/write_whole.h"
 
 namespace krlog::sealcheck {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/temp_folder.h"
 #include "sealcheck/file_io.h"
 #include "sealcheck/seal_key.h"
 #include "sealcheck/signature.h"
-#include "common/testing/temp_folder.h"
 
 namespace krlog::sealcheck {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "analysis/platform/archive_members.h"
-#include "analysis/platform/line_pieces.h"
 #include "analysis/acquisition/event_archive.h"
 #include "analysis/acquisition/member_listing.h"
 #include "analysis/core/text_fields.h"
+#include "analysis/platform/archive_members.h"
+#include "analysis/platform/line_pieces.h"
 
 namespace krlog::analysis {
 

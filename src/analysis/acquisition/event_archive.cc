@@ -6,14 +6,14 @@
 
 #include <dirent.h>
 
+#include "analysis/acquisition/member_listing.h"
+#include "analysis/core/text_fields.h"
 #include "analysis/platform/archive_members.h"
 #include "analysis/platform/archive_pass.h"
 #include "analysis/platform/archive_stream.h"
 #include "analysis/platform/line_pieces.h"
-#include "analysis/acquisition/member_listing.h"
 #include "analysis/platform/pattern_match.h"
 #include "analysis/platform/regular_file.h"
-#include "analysis/core/text_fields.h"
 
 namespace krlog::analysis {
 

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "analysis/testing/archive_fixture.h"
-#include "analysis/platform/archive_members.h"
-#include "analysis/platform/archive_stream.h"
 #include "analysis/acquisition/card_info_reader.h"
 #include "analysis/acquisition/member_listing.h"
-#include "analysis/platform/pattern_match.h"
 #include "analysis/acquisition/register_dump.h"
+#include "analysis/platform/archive_members.h"
+#include "analysis/platform/archive_stream.h"
+#include "analysis/platform/pattern_match.h"
+#include "analysis/testing/archive_fixture.h"
 
 namespace krlog::analysis {
 namespace {

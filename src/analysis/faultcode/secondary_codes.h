@@ -14,8 +14,8 @@
 #include <span>
 
 #include "analysis/core/definition_entry.h"
-#include "analysis/faultcode/code_rule.h"
 #include "analysis/core/fault_code_list.h"
+#include "analysis/faultcode/code_rule.h"
 
 namespace krlog::analysis {
 

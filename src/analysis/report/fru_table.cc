@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "analysis/core/text_fields.h"
 #include "analysis/platform/reader_command.h"
 #include "analysis/platform/regular_file.h"
-#include "analysis/core/text_fields.h"
 #include "analysis/platform/unique_handles.h"
 
 namespace krlog::analysis {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/core/run_message.h"
 #include "analysis/core/output_lines.h"
+#include "analysis/core/run_message.h"
 #include "analysis/report/report_model.h"
 
 namespace krlog::analysis {

@@ -3,8 +3,8 @@
 #include "analysis/core/event_titles.h"
 #include "analysis/core/fault_code_list.h"
 #include "analysis/core/log_summary_entry.h"
-#include "analysis/report/notes.h"
 #include "analysis/report/blame_share.h"
+#include "analysis/report/notes.h"
 
 namespace krlog::analysis {
 

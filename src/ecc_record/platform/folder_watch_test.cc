@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "common/unique_fd.h"
 #include "common/testing/temp_folder.h"
+#include "common/unique_fd.h"
 
 namespace krlog::ecc_record {
 namespace {

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "ecc_record/decoding/ecc_record.h"
-#include "ecc_record/platform/file_lock.h"
 #include "common/unique_fd.h"
-#include "ecc_record/recording/append_notice.h"
+#include "ecc_record/decoding/ecc_record.h"
 #include "ecc_record/decoding/status.h"
+#include "ecc_record/platform/file_lock.h"
+#include "ecc_record/recording/append_notice.h"
 
 namespace krlog::ecc_record {
 

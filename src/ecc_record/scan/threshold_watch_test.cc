@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/ecc_log_format.h"
-#include "ecc_record/recording/event_time.h"
 #include "common/testing/temp_folder.h"
+#include "ecc_record/recording/event_time.h"
 
 namespace krlog::ecc_record {
 namespace {

@@ -32,6 +32,7 @@
 #include "analysis/acquisition/register_dump.h"
 #include "analysis/platform/reader_command.h"
 #include "bench/side_by_side.h"
+#include "common/little_endian.h"
 #include "common/testing/temp_folder.h"
 
 extern char** environ;
@@ -65,8 +66,8 @@ void runTo(const std::vector<std::string>& arguments, const char* outputPath = n
 }
 
 std::string le32(std::uint32_t value) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  std::string bytes;
+  appendLittleEndian(bytes, value, 4);
   return bytes;
 }
 

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "common/little_endian.h"
+
 extern char** environ;
 
 namespace {
@@ -38,9 +40,9 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string littleEndian(std::uint64_t value, int bytes) {
+std::string littleEndian(std::uint64_t value, std::size_t bytes) {
   std::string out;
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+  krlog::appendLittleEndian(out, value, bytes);
   return out;
 }
 

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/little_endian.h"
+
 namespace krlog::testbench {
-namespace {
-
-void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
 
 RegisterDump& RegisterDump::setBit(std::uint32_t address, unsigned msbFirstBit) {
   if (msbFirstBit > 63) throw std::invalid_argument("register bit number above 63");
@@ -42,17 +37,17 @@ std::string RegisterDump::data() const {
 
 std::string encodeTable(std::int32_t entryCount, const std::vector<TableEntry>& entries) {
   std::string out;
-  putLittleEndian(out, static_cast<std::uint32_t>(entryCount), 4);
+  appendLittleEndian(out, static_cast<std::uint32_t>(entryCount), 4);
   for (const TableEntry& entry : entries) {
-    putLittleEndian(out, entry.start, 4);
-    putLittleEndian(out, static_cast<std::uint32_t>(entry.lengthBytes), 4);
+    appendLittleEndian(out, entry.start, 4);
+    appendLittleEndian(out, static_cast<std::uint32_t>(entry.lengthBytes), 4);
   }
   return out;
 }
 
 std::string encodeValues(const std::vector<std::uint64_t>& values) {
   std::string out;
-  for (std::uint64_t value : values) putLittleEndian(out, value, 8);
+  for (std::uint64_t value : values) appendLittleEndian(out, value, 8);
   return out;
 }
 

@@ -12,18 +12,19 @@
 #include <string>
 #include <tuple>
 
+#include "common/little_endian.h"
 #include "common/testing/temp_folder.h"
 
 namespace krlog::ecc_record {
 namespace {
 
-std::string le32(std::uint32_t v) {
-  std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(v >> (8 * i));
+std::string littleEndianBytes(std::uint64_t v, std::size_t width) {
+  std::string out;
+  appendLittleEndian(out, v, width);
   return out;
 }
-
-std::string le64(std::uint64_t v) { return le32(static_cast<std::uint32_t>(v)) + le32(static_cast<std::uint32_t>(v >> 32)); }
+std::string le32(std::uint32_t v) { return littleEndianBytes(v, 4); }
+std::string le64(std::uint64_t v) { return littleEndianBytes(v, 8); }
 
 // Table bytes: count, then (start, length) pairs.
 std::string table(std::int32_t count, std::initializer_list<std::pair<std::uint32_t, std::int32_t>> entries) {

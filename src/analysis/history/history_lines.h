@@ -1,0 +1,42 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "analysis/history/verdict_store.h"
+
+namespace krlog::analysis {
+
+// The history's console forms. Every field is written as stored, with each
+// control character (below 0x20, and 0x7f) as "?" so that a value cannot
+// break a line.
+
+// One verdict on one line, fields two blanks apart:
+//   time, log number, "KR" and the card, serial number ("-" when none),
+//   title ("-" when none), then for a result the unit blamed most and its
+//   percent ("KR 100%", "-" when none), "host N%", "N note(s)";
+//   for a failed analysis "failed: <error kind>". A superseded verdict ends
+//   with "  (superseded)".
+// e.g. "170102,12:34:56  00012  KR1  SN0001  ERROR CORE [CORE03]  KR 100%  host 0%  1 note"
+std::string historyLine(const Verdict& verdict);
+
+// The verdicts newest first, one line each (no header).
+std::string historyText(std::span<const Verdict> verdicts);
+
+// The verdicts as one JSON array of the stored documents, in the order given,
+// indented by two blanks, with a newline at the end ("[]\n" when empty).
+std::string historyJson(std::span<const Verdict> verdicts);
+
+// Per card and serial number (a failed analysis, which names no serial
+// number, counts under "-"), in order of card number then serial number:
+//   "KR<card>  <serial>: <n> events (<category> <count>, ... by count, then
+//    name), <f> failed"
+//   "  latest: " and the history line of the card's newest verdict.
+// Only current verdicts are counted; the counts agree with the lines of
+// historyText over the same verdicts.
+std::string historySummaryText(std::span<const Verdict> verdicts);
+// The same as a JSON array of {"card", "serialNumber", "events" (total),
+// "categories" {name: count}, "failed", "latest" (the stored document)}.
+std::string historySummaryJson(std::span<const Verdict> verdicts);
+
+}  // namespace krlog::analysis

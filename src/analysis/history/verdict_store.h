@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/history/sqlite_handles.h"
+#include "common/result.h"
+#include "common/unique_fd.h"
+
+namespace krlog::analysis {
+
+// What an event's verdict was made from. An event whose inputs differ from
+// those of its current verdict is analysed again.
+struct EventInputs {
+  std::string logFolder;    // the log folder, resolved by the scan
+  std::string logNumber;    // as the summary writes it
+  std::string summaryLine;  // the last summary line that carries the number
+  std::optional<std::string> archiveName;
+  std::optional<std::int64_t> archiveSize;
+  std::optional<std::int64_t> archiveModified;  // nanoseconds since the epoch
+};
+
+// SHA-256 of each sealed table as it lay on disk, in lower-case hexadecimal.
+struct TableDigests {
+  std::string definitions;
+  std::string fruTable;
+};
+
+// What a history line shows of a verdict, taken from its document when it was
+// stored (see verdict_columns.h).
+struct VerdictColumns {
+  std::string eventTime;     // "YYMMDD,hh:mm:ss"
+  std::string cardNumber;    // as the summary writes it
+  std::string serialNumber;  // "" when the document names none
+  std::string category;      // "ERR_CORE"; a short result's event name; "" when unknown
+  std::string title;         // the console title, "" when none
+  std::string topUnit;       // the unit blamed most ("KR", "KH"), "" when none
+  int topPercent = 0;
+  int hostPercent = 0;       // the host's share, 0 when not shared
+  int noteCount = 0;
+  std::string errorKind;     // "" for an analysis that gave a result
+};
+
+// One stored verdict.
+struct Verdict {
+  std::int64_t id = 0;
+  EventInputs inputs;
+  TableDigests tables;
+  std::int64_t analysedAt = 0;  // seconds since the epoch
+  bool current = true;          // false once a later verdict of the event was stored
+  VerdictColumns columns;
+  std::string document;         // the analyser's JSON document, as --json writes it
+};
+
+struct HistoryFilter {
+  std::optional<std::string> logFolder;
+  std::optional<std::string> cardNumber;
+  std::optional<std::string> sinceDate;  // "YYMMDD": events of that day and later
+  bool includeSuperseded = false;
+};
+
+// One scan, kept as the host's heartbeat.
+struct ScanRecord {
+  std::int64_t startedAt = 0;  // seconds since the epoch
+  std::int64_t finishedAt = 0;
+  std::int64_t analysed = 0;   // verdicts stored
+  std::int64_t failed = 0;     // of them, analyses that ended in an error document
+  bool completed = false;      // false for a scan that stopped on an error
+};
+
+// The schema version this build writes; docs/analysis-history.md.
+inline constexpr int kHistorySchemaVersion = 2;
+// The file in the history folder.
+inline constexpr const char* kHistoryFileName = "history.db";
+
+// The verdicts of the analyser's scans, in an SQLite database in a folder
+// that only root may write. Failures carry a message for an operator
+// ("history: <what>: <why>").
+class VerdictStore {
+ public:
+  enum class Access { readOnly, readWrite };
+
+  // Opens the database in `folderPath`. The path is followed without links
+  // (every component opened O_NOFOLLOW); the folder and the file must be
+  // owned by root and writable by no group or other user, the file must be a
+  // regular file. readWrite creates a missing folder (0755, its parent must
+  // exist) and database (0644), and upgrades an older schema; a newer schema
+  // is refused in both modes. readOnly of a missing folder or file gives an
+  // empty store that holds no verdict (`present()` false).
+  static Result<VerdictStore, std::string> open(const std::string& folderPath, Access access);
+
+  bool present() const;
+
+  // Serialises scans: waits for the scan lock (flock on the folder) and holds
+  // it until the store is closed.
+  Result<void, std::string> lockForScan();
+
+  // Whether the event's current verdict was made from exactly these inputs.
+  Result<bool, std::string> holdsCurrent(const EventInputs& inputs);
+
+  // Stores a verdict as the event's current one, in one transaction: the
+  // event's earlier verdict stays, marked superseded.
+  Result<void, std::string> store(const EventInputs& inputs, const TableDigests& tables, std::int64_t analysedAt,
+                                  const VerdictColumns& columns, const std::string& document);
+
+  Result<void, std::string> recordScan(const ScanRecord& scan);
+  // The last scan recorded, if any.
+  Result<std::optional<ScanRecord>, std::string> lastScan();
+
+  // The verdicts that pass the filter, newest event first (event time, then
+  // the order stored).
+  Result<std::vector<Verdict>, std::string> history(const HistoryFilter& filter);
+
+ private:
+  VerdictStore() = default;
+  UniqueFd folder_;
+  std::optional<SqliteDatabase> database_;
+};
+
+}  // namespace krlog::analysis

@@ -49,12 +49,22 @@ std::optional<RunMessage> locateEvent(std::span<const std::string> arguments, An
   return std::nullopt;
 }
 
-// The fault codes of the event, with the definition table's index built
-// beforehand where memory allowed.
-StageResult<FaultCodeResult> deriveCodes(const AnalysisState& state, std::optional<DefinitionIndex> index) {
-  if (!index) index = indexDefinitions(state.definitions);
-  if (!index) return kOutOfMemory;
-  return deriveFaultCodes({state.definitions, state.errorBits.bits, state.archive.errorCode}, *index);
+// Reads the listed archive's dumps and card information into `state`.
+void readArchive(AnalysisState& state) {
+  state.errorBits = readRegisterDumps(state.archive);
+  state.cardInfo = readCardInfo(state.archive);
+  state.archive.members.reset();  // the members kept in memory are read
+}
+
+// Derives the event's fault codes into `state` with the definition table's
+// `index`.
+std::optional<RunMessage> deriveCodes(const DefinitionTable& definitions, const DefinitionIndex& index,
+                                      AnalysisState& state) {
+  StageResult<FaultCodeResult> derived =
+      deriveFaultCodes({definitions, state.errorBits.bits, state.archive.errorCode}, index);
+  if (!derived.ok()) return derived.failure();
+  state.faultCodes = std::move(derived.value());
+  return std::nullopt;
 }
 
 // What the report stage reads of the run's state; `rootCauses` must outlive it.
@@ -74,6 +84,17 @@ ReportInput reportInput(const AnalysisState& state, std::span<const RootCause> r
   event.errorBitsCut = state.errorBits.cut;
   event.eifRegisters = state.errorBits.eifRegisters;
   return {event, state.faultCodes.faultCodes, state.faultCodes.faultCodeCount, state.cardInfo, rootCauses};
+}
+
+void reportEvent(const AnalysisState& state, const DefinitionTable& definitions, const FruTable& fruTable,
+                 RunOutput& output) {
+  const std::vector<RootCause> rootCauses = resolveRootCauses(definitions, state.faultCodes.rootCauses);
+  output.report(buildReport(reportInput(state, rootCauses), fruTable));
+}
+
+void reportPrecedingLog(const AnalysisState& state, RunOutput& output) {
+  output.report(precedingLogReport(summaryTimeText(state.summary.eventTime), state.request.logNumber,
+                                   state.summary.cardNumber, state.summary.eventName));
 }
 
 }  // namespace
@@ -116,20 +137,20 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     return RunEnd::failed;
   }
   if (!analysedInFull) {
-    output.report(precedingLogReport(summaryTimeText(state.summary.eventTime), state.request.logNumber,
-                                     state.summary.cardNumber, state.summary.eventName));
+    reportPrecedingLog(state, output);
     return RunEnd::completed;
   }
 
-  state.errorBits = readRegisterDumps(state.archive);
-  state.cardInfo = readCardInfo(state.archive);
-  state.archive.members.reset();  // the members kept in memory are read
-  StageResult<FaultCodeResult> derived = deriveCodes(state, std::move(index));
-  if (!derived.ok()) {
-    output.message(derived.failure());
+  readArchive(state);
+  if (!index) index = indexDefinitions(state.definitions);
+  if (!index) {
+    output.message(kOutOfMemory);
     return RunEnd::failed;
   }
-  state.faultCodes = std::move(derived.value());
+  if (const std::optional<RunMessage> failure = deriveCodes(state.definitions, *index, state)) {
+    output.message(*failure);
+    return RunEnd::failed;
+  }
   tableLoader.join();
 
   if (options.describeState != nullptr) output.lines(options.describeState(state));
@@ -137,8 +158,42 @@ RunEnd runAnalysis(std::span<const std::string> arguments, RunOutput& output, Ru
     output.message(fruTable->failure());
     return RunEnd::failed;
   }
-  const std::vector<RootCause> rootCauses = resolveRootCauses(state.definitions, state.faultCodes.rootCauses);
-  output.report(buildReport(reportInput(state, rootCauses), fruTable->value()));
+  reportEvent(state, state.definitions, fruTable->value(), output);
+  return RunEnd::completed;
+}
+
+StageResult<AnalysisTables> loadAnalysisTables() {
+  StageResult<DefinitionTable> definitions = loadDefinitions(kDefinitionFilePath, "");
+  if (!definitions.ok()) return definitions.failure();
+  std::optional<DefinitionIndex> index = indexDefinitions(definitions.value());
+  if (!index) return kOutOfMemory;
+  StageResult<FruTable> fruTable = loadFruTable(kFruTablePath, "");
+  if (!fruTable.ok()) return fruTable.failure();
+  return AnalysisTables{std::move(definitions.value()), std::move(*index), std::move(fruTable.value())};
+}
+
+RunEnd analyseEvent(const AnalysisTables& tables, const EventRequest& request, const LogSummaryEntry& summary,
+                    ArchiveFolderIndex* archives, RunOutput& output) {
+  AnalysisState state;
+  state.logArgument = request.logNumber;
+  state.request = request;
+  state.summary = summary;
+  if (state.summary.status == kReferToPrecedingStatus) {
+    reportPrecedingLog(state, output);
+    return RunEnd::completed;
+  }
+  StageResult<EventArchive> archive = findEventArchive(state.summary, state.request.logNumber, archives);
+  if (!archive.ok()) {
+    output.message(archive.failure());
+    return RunEnd::failed;
+  }
+  state.archive = std::move(archive.value());
+  readArchive(state);
+  if (const std::optional<RunMessage> failure = deriveCodes(tables.definitions, tables.index, state)) {
+    output.message(*failure);
+    return RunEnd::failed;
+  }
+  reportEvent(state, tables.definitions, tables.fruTable, output);
   return RunEnd::completed;
 }
 

@@ -121,12 +121,19 @@ std::shared_ptr<ArchiveMembers> membersOf(const EventArchive& archive) {
   return std::make_shared<MemberRuns>(archive.path);
 }
 
-StageResult<EventArchive> findEventArchive(const LogSummaryEntry& summary, const std::string& logNumber) {
+StageResult<EventArchive> findEventArchive(const LogSummaryEntry& summary, const std::string& logNumber,
+                                           ArchiveFolderIndex* folders) {
   EventArchive event;
   event.pattern = buildArchivePattern(summary.eventTime, logNumber);
 
   std::optional<std::string> archiveName;
-  {
+  if (folders != nullptr) {
+    const ArchiveFolderNames& names = folders->folder(summary.dataDirectory);
+    if (!names.opened()) return RunMessage{MessageKind::logDirectoryOpen, logNumber, ""};
+    std::optional<CompiledPattern> pattern = CompiledPattern::compile(event.pattern);
+    if (!pattern) return RunMessage{MessageKind::patternInvalid, logNumber, ""};
+    archiveName = names.firstMatch(*pattern, summary.eventTime, logNumber);
+  } else {
     std::unique_ptr<DIR, DirCloser> dir(opendir(summary.dataDirectory.c_str()));
     if (!dir) return RunMessage{MessageKind::logDirectoryOpen, logNumber, ""};
     std::optional<CompiledPattern> pattern = CompiledPattern::compile(event.pattern);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/acquisition/archive_folder_index.h"
 #include "analysis/core/event_archive_record.h"
 #include "analysis/core/log_summary_entry.h"
 #include "analysis/core/stage_result.h"
@@ -36,8 +37,10 @@ inline constexpr std::size_t kCapturedMemberLimit = (std::size_t{262144} * 8) + 
 // Finds the event's archive in its data folder, takes its name apart and
 // lists its members (keeping those the later stages read). An archive that
 // is not a regular file, or that the decompressor or tar cannot read whole,
-// fails with MessageKind::archiveUnreadable.
-StageResult<EventArchive> findEventArchive(const LogSummaryEntry& summary, const std::string& logNumber);
+// fails with MessageKind::archiveUnreadable. The data folder is read for the
+// archive's name, or looked up in `folders` where one is given.
+StageResult<EventArchive> findEventArchive(const LogSummaryEntry& summary, const std::string& logNumber,
+                                           ArchiveFolderIndex* folders = nullptr);
 
 // What reads the archive's members: the one its listing kept, or, for an
 // archive that was not listed here, a tar run per member.

@@ -16,7 +16,10 @@
 #include "analysis/platform/termination_signals.h"
 #include "analysis/report/json_renderer.h"
 #include "analysis/report/renderer.h"
+#include "analysis/platform/install_paths.h"
 #include "analysis/run.h"
+#include "analysis/scan/mode_command_line.h"
+#include "analysis/scan/mode_runs.h"
 #ifdef KRLOG_STATE_DUMP
 #include "analysis/state_dump.h"
 #endif
@@ -136,11 +139,43 @@ krlog::analysis::RunOptions runOptions() {
   return options;
 }
 
+// A scan or the history: their lines are written as they come; nothing goes
+// to the system log.
+int runMode(const std::vector<std::string>& arguments) {
+  krlog::analysis::ConsoleRenderer console;
+  ProcessOutput output(console);
+  output.holdStandardStreams();
+  krlog::analysis::endRunCleanlyOnTerminationSignals();
+  std::signal(SIGPIPE, SIG_IGN);
+  const auto request = krlog::analysis::readModeCommandLine(arguments);
+  if (!request.ok()) {
+    std::fprintf(stderr, "Error : Wrong arguments: %s\n%s", request.failure().c_str(),
+                 krlog::analysis::modeUsage().c_str());
+    return 1;
+  }
+  const krlog::analysis::ModeSettings settings{krlog::analysis::kHistoryFolderPath};
+  const krlog::analysis::LineSink write = [&output](const OutputLine& line) { output.lines({line}); };
+  int exitStatus = 0;
+  if (const auto* scan = std::get_if<krlog::analysis::ScanRequest>(&request.value())) {
+    krlog::analysis::placeHeapOnLargePages();
+    exitStatus = krlog::analysis::runScan(*scan, settings, write);
+  } else {
+    exitStatus = krlog::analysis::runHistory(std::get<krlog::analysis::HistoryRequest>(request.value()), settings,
+                                             write);
+  }
+  if (!output.finishStandardOutput()) {
+    std::fputs("Error : cannot write to standard output\n", stderr);
+    return 1;
+  }
+  return exitStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const auto answered = krlog::answerInformationRequest(krlog::kAnalysisProgram, argc, argv)) return *answered;
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (krlog::analysis::asksForMode(arguments)) return runMode(arguments);
   const bool toJson = takeJsonOption(arguments);
   // "-syslog" in second place chooses the system log, whatever else the
   // command line holds, unless a JSON document is asked for.

@@ -8,6 +8,8 @@ const ProgramInfo kAnalysisProgram{
     "krlog_analysis",
     "usage: krlog_analysis LOG_NUMBER [LOG_DIRECTORY | -syslog]\n"
     "       krlog_analysis LOG_NUMBER [LOG_DIRECTORY] --json\n"
+    "       krlog_analysis --scan | --rescan [LOG_DIRECTORY]\n"
+    "       krlog_analysis --history [LOG_DIRECTORY] [--card N] [--since YYMMDD] [--json] [--summary] [--all]\n"
     "Analyses one logged event of a KR card: error bits, fault codes, the unit to replace, notes.\n"
     "  LOG_NUMBER     the event's log number in the log summary (12 or 00012)\n"
     "  LOG_DIRECTORY  read LOG_DIRECTORY/log_summary and the event's archive there instead of\n"
@@ -15,6 +17,12 @@ const ProgramInfo kAnalysisProgram{
     "  -syslog        send the result to the system log (facility daemon, priority notice)\n"
     "  -j, --json     write the result, or the error, as one JSON document on standard output\n"
     "                 (anywhere on the command line; not with -syslog)\n"
+    "  --scan         analyse every event of the log summary that has no verdict yet and keep each\n"
+    "                 event's JSON document in /var/opt/orv/kr3/kdm/analysis/history.db\n"
+    "  --rescan       the same for every event again (after new tables); older verdicts are kept\n"
+    "  --history      the kept verdicts, newest first, one line each; with --card N one card's,\n"
+    "                 with --since YYMMDD those of that day and later, with --json the documents\n"
+    "                 as one array, with --summary per card, with --all also superseded verdicts\n"
     "  -h, --help     show this text and exit\n"
     "  --version      show the program's version and exit\n",
     true};

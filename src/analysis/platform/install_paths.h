@@ -6,6 +6,10 @@ namespace krlog::analysis {
 
 // Fixed installation paths of the analyser.
 inline constexpr const char* kDefaultSummaryPath = "/var/opt/orv/kr3/kdm/log/log_summary";
+// The folder of the default log summary.
+inline constexpr const char* kDefaultLogFolder = "/var/opt/orv/kr3/kdm/log";
+// Where the scans keep every event's verdict; only root writes it.
+inline constexpr const char* kHistoryFolderPath = "/var/opt/orv/kr3/kdm/analysis";
 inline constexpr const char* kDefinitionFilePath =
     "/etc/opt/orv/kr3/kdm/analysis/analysis_data/def_ATT0.txt";
 inline constexpr const char* kFruTablePath = "/etc/opt/orv/kr3/kdm/analysis/analysis_data/kr_eif.tbl";

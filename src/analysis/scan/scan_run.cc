@@ -1,0 +1,200 @@
+#include <cstdlib>
+#include <ctime>
+
+#include <sys/stat.h>
+
+#include "analysis/acquisition/archive_folder_index.h"
+#include "analysis/acquisition/event_archive.h"
+#include "analysis/acquisition/log_summary.h"
+#include "analysis/acquisition/summary_events.h"
+#include "analysis/history/verdict_columns.h"
+#include "analysis/history/verdict_store.h"
+#include "analysis/platform/file_digest.h"
+#include "analysis/platform/install_paths.h"
+#include "analysis/platform/pattern_match.h"
+#include "analysis/report/renderer.h"
+#include "analysis/run.h"
+#include "analysis/scan/document_output.h"
+#include "analysis/scan/mode_runs.h"
+
+namespace krlog::analysis {
+
+namespace {
+
+constexpr std::size_t kArchiveEndingLength = 5;  // ".tbz2"
+
+std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void writeError(const LineSink& write, const std::string& text) {
+  write({Channel::standardError, "Error : " + text + "\n"});
+}
+
+// A text from the logs as one line: a control character shows as "?".
+std::string oneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return line;
+}
+
+// "00012  ERR_CORE  KR 100%", "00099  -  failed: archiveMissing".
+std::string eventLine(const std::string& logNumber, const VerdictColumns& columns) {
+  std::string line = oneLine(logNumber) + "  " + (columns.category.empty() ? "-" : oneLine(columns.category)) + "  ";
+  if (!columns.errorKind.empty()) {
+    line += "failed: " + oneLine(columns.errorKind);
+  } else if (columns.topUnit.empty()) {
+    line += "-";
+  } else {
+    line += oneLine(columns.topUnit) + " " + std::to_string(columns.topPercent) + "%";
+  }
+  return line + "\n";
+}
+
+Result<TableDigests, std::string> digestTables() {
+  TableDigests digests;
+  for (auto [path, digest] : {std::pair{kDefinitionFilePath, &digests.definitions},
+                              std::pair{kFruTablePath, &digests.fruTable}}) {
+    Result<std::string> read = fileDigest(path);
+    if (!read.ok()) return "cannot read the table " + std::string(path) + ": " + read.failure().text();
+    *digest = std::move(read.value());
+  }
+  return digests;
+}
+
+// The archive a run for the event reads, as the inputs name it.
+void addArchive(ArchiveFolderIndex& folders, const SummaryEvent& event, EventInputs& inputs) {
+  if (event.entry.status == kReferToPrecedingStatus) return;
+  const ArchiveFolderNames& names = folders.folder(event.entry.dataDirectory);
+  std::optional<CompiledPattern> pattern =
+      CompiledPattern::compile(buildArchivePattern(event.entry.eventTime, event.logNumber));
+  if (!names.opened() || !pattern) return;
+  inputs.archiveName = names.firstMatch(*pattern, event.entry.eventTime, event.logNumber);
+  if (!inputs.archiveName) return;
+  struct stat info {};
+  if (::stat((event.entry.dataDirectory + "/" + *inputs.archiveName).c_str(), &info) != 0) return;
+  inputs.archiveSize = static_cast<std::int64_t>(info.st_size);
+  inputs.archiveModified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+VerdictFallbacks fallbacksOf(const SummaryEvent& event, const EventInputs& inputs) {
+  VerdictFallbacks fallbacks{summaryTimeText(event.entry.eventTime), event.entry.cardNumber, ""};
+  if (inputs.archiveName) {
+    const std::string& name = *inputs.archiveName;
+    fallbacks.category =
+        splitArchiveStem(std::string_view(name).substr(0, name.size() - std::min(name.size(), kArchiveEndingLength)))
+            .category;
+  }
+  return fallbacks;
+}
+
+struct ScanCounts {
+  std::int64_t analysed = 0;
+  std::int64_t failed = 0;
+  std::int64_t alreadyStored = 0;
+};
+
+}  // namespace
+
+std::string logFolderKey(const std::optional<std::string>& logDirectory) {
+  const std::string folder = logDirectory.value_or(kDefaultLogFolder);
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (resolved == nullptr) return folder;
+  std::string key = resolved;
+  std::free(resolved);
+  return key;
+}
+
+int runScan(const ScanRequest& request, const ModeSettings& settings, const LineSink& write) {
+  Result<VerdictStore, std::string> opened = VerdictStore::open(settings.historyFolder, VerdictStore::Access::readWrite);
+  if (!opened.ok()) {
+    writeError(write, opened.failure());
+    return 1;
+  }
+  VerdictStore& store = opened.value();
+  if (Result<void, std::string> locked = store.lockForScan(); !locked.ok()) {
+    writeError(write, locked.failure());
+    return 1;
+  }
+  ScanRecord scan;
+  scan.startedAt = now();
+  ScanCounts counts;
+  // A scan that stops leaves its record, so that the host's heartbeat shows
+  // the failure; whether that record can be written no longer matters then.
+  auto stop = [&](const std::string& text) {
+    writeError(write, text);
+    scan.finishedAt = now();
+    scan.analysed = counts.analysed;
+    scan.failed = counts.failed;
+    (void)store.recordScan(scan);
+    return 1;
+  };
+
+  // The tables are read once for every event; a table that changes while it
+  // is read would leave verdicts under a digest they were not made with.
+  Result<TableDigests, std::string> digests = digestTables();
+  if (!digests.ok()) return stop(digests.failure());
+  StageResult<AnalysisTables> tables = loadAnalysisTables();
+  if (!tables.ok()) {
+    for (const OutputLine& line : ConsoleRenderer().message(tables.failure())) write(line);
+    return stop("the tables cannot be read; no event was analysed");
+  }
+  Result<TableDigests, std::string> digestsAfter = digestTables();
+  if (!digestsAfter.ok()) return stop(digestsAfter.failure());
+  if (digestsAfter.value().definitions != digests.value().definitions ||
+      digestsAfter.value().fruTable != digests.value().fruTable) {
+    return stop("the tables changed while they were read; scan again");
+  }
+
+  EventRequest eventsRequest;
+  eventsRequest.logDirectory = request.logDirectory;
+  eventsRequest.summaryPath =
+      request.logDirectory ? *request.logDirectory + "/log_summary" : std::string(kDefaultSummaryPath);
+  StageResult<SummaryEvents> events = SummaryEvents::read(eventsRequest);
+  if (!events.ok()) return stop("cannot read the log summary " + eventsRequest.summaryPath);
+
+  const std::string logFolder = logFolderKey(request.logDirectory);
+  ArchiveFolderIndex folders;
+  for (std::size_t position = 0; position < events.value().size(); ++position) {
+    const SummaryEvent event = events.value().event(position);
+    if (event.logNumber.empty()) continue;  // the summary was cut short meanwhile
+    EventInputs inputs{logFolder, event.logNumber, event.line, std::nullopt, std::nullopt, std::nullopt};
+    addArchive(folders, event, inputs);
+    if (!request.rescan) {
+      Result<bool, std::string> stored = store.holdsCurrent(inputs);
+      if (!stored.ok()) return stop(stored.failure());
+      if (stored.value()) {
+        ++counts.alreadyStored;
+        continue;
+      }
+    }
+
+    EventRequest eventRequest = eventsRequest;
+    eventRequest.logNumber = event.logNumber;
+    DocumentOutput output;
+    const RunEnd end = analyseEvent(tables.value(), eventRequest, event.entry, &folders, output);
+    const std::string document = output.finish(end);
+    const VerdictColumns columns = verdictColumns(document, fallbacksOf(event, inputs));
+    if (Result<void, std::string> kept = store.store(inputs, digests.value(), now(), columns, document); !kept.ok()) {
+      return stop(kept.failure());
+    }
+    ++counts.analysed;
+    if (!columns.errorKind.empty()) ++counts.failed;
+    write({Channel::standardOutput, eventLine(event.logNumber, columns)});
+  }
+
+  scan.finishedAt = now();
+  scan.analysed = counts.analysed;
+  scan.failed = counts.failed;
+  scan.completed = true;
+  if (Result<void, std::string> recorded = store.recordScan(scan); !recorded.ok()) {
+    writeError(write, recorded.failure());
+    return 1;
+  }
+  write({Channel::standardOutput, "analysed " + std::to_string(counts.analysed) + " events (" +
+                                      std::to_string(counts.failed) + " failed), " +
+                                      std::to_string(counts.alreadyStored) + " already stored\n"});
+  return 0;
+}
+
+}  // namespace krlog::analysis

@@ -1,0 +1,334 @@
+// krlog_analysis --scan and --history on the bundled sample installation: the
+// scan keeps, per event, exactly the document that --json gives for it; it
+// analyses each event once for the same inputs, again when its archive
+// changes and every event again for --rescan; scans killed at any point, two
+// at once and one that fills the disk leave a consistent database that the
+// next scan completes; the history's lines and its summary agree.
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/sample_installation.h"
+
+namespace krlog::testbench {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kHistoryFolder = "/var/opt/orv/kr3/kdm/analysis";
+constexpr const char* kHistoryFile = "/var/opt/orv/kr3/kdm/analysis/history.db";
+
+// A sample installation of the test's own, since a scan writes into it.
+std::unique_ptr<Stage> sampleCopy() {
+  auto stage = std::make_unique<Stage>();
+  for (const char* table : {kDefinitionTablePath, kFruTablePath}) {
+    const std::string name = fs::path(table).filename();
+    stage->writeSealedTable(table, readText(kSourceDir / "samples" / "tables" / name));
+  }
+  stage->makeDirectory(kLogDirectory);
+  stage->makeDirectory(kHistoryFolder);
+  detail::runOnHost({"/bin/bash", (kSourceDir / "samples" / "make_sample_logs.sh").string(),
+                     stage->hostPath(kLogDirectory).string()});
+  return stage;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) result.push_back(line);
+  return result;
+}
+
+// The numbers of the summary's events, in the summary's order.
+std::vector<std::string> summaryNumbers(const Stage& stage) {
+  std::vector<std::string> numbers;
+  for (const std::string& line : lines(stage.readFile(kSummaryPath))) {
+    std::istringstream fields(line);
+    std::string time, number;
+    if (fields >> time >> number && time[0] != '#' && number.size() >= 5) numbers.push_back(number);
+  }
+  return numbers;
+}
+
+RunResult scan(const Stage& stage, std::vector<std::string> more = {}, RunOptions options = {}) {
+  std::vector<std::string> argv{kAnalysisPath, "--scan"};
+  argv.insert(argv.end(), more.begin(), more.end());
+  return run(stage, argv, options);
+}
+
+RunResult history(const Stage& stage, std::vector<std::string> more = {}) {
+  std::vector<std::string> argv{kAnalysisPath, "--history"};
+  argv.insert(argv.end(), more.begin(), more.end());
+  return run(stage, argv);
+}
+
+json historyDocuments(const Stage& stage, std::vector<std::string> more = {}) {
+  more.push_back("--json");
+  const RunResult result = history(stage, more);
+  EXPECT_EQ(result.status, 0) << result;
+  return json::parse(result.out);
+}
+
+// How many current verdicts each log number has.
+std::map<std::string, int> verdictsPerEvent(const Stage& stage, std::vector<std::string> more = {}) {
+  std::map<std::string, int> counts;
+  for (const json& document : historyDocuments(stage, std::move(more))) ++counts[document.value("logNumber", "")];
+  return counts;
+}
+
+// SQLite's own check of the database file on the host: "ok\n" when sound.
+std::string integrityOf(const fs::path& file) {
+  detail::ChildSpec check;
+  check.argv = {"/usr/bin/sqlite3", file.string(), "PRAGMA integrity_check;"};
+  check.environment = detail::baseEnvironment();
+  return detail::runChild(check).out;
+}
+
+std::string integrity(const Stage& stage) { return integrityOf(stage.hostPath(kHistoryFile)); }
+
+class AnalysisScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KRLOG_SKIP_WITHOUT_NAMESPACES();
+    stage_ = sampleCopy();
+    numbers_ = summaryNumbers(*stage_);
+    ASSERT_GE(numbers_.size(), 10u);
+  }
+
+  // Each event once, as the summary lists it.
+  std::map<std::string, int> eachOnce() const {
+    std::map<std::string, int> counts;
+    for (const std::string& number : numbers_) counts[number] = 1;
+    return counts;
+  }
+
+  std::unique_ptr<Stage> stage_;
+  std::vector<std::string> numbers_;
+};
+
+TEST_F(AnalysisScanTest, KeepsWhatJsonGivesForEachEventOnce) {
+  const RunResult first = scan(*stage_);
+  ASSERT_EQ(first.status, 0) << first;
+  EXPECT_EQ(first.err, "");
+  const std::vector<std::string> printed = lines(first.out);
+  ASSERT_EQ(printed.size(), numbers_.size() + 1) << first;
+  const std::regex eventLine(R"(\d{5}  \S+  (failed: \w+|-|K[RH] \d+%))");
+  for (std::size_t at = 0; at < numbers_.size(); ++at) {
+    EXPECT_TRUE(printed[at].starts_with(numbers_[at] + "  ")) << printed[at];
+    EXPECT_TRUE(std::regex_match(printed[at], eventLine)) << printed[at];
+  }
+  EXPECT_EQ(printed.back(), "analysed " + std::to_string(numbers_.size()) + " events (0 failed), 0 already stored");
+
+  // The stored document is, byte for byte once parsed, the event's --json.
+  std::map<std::string, json> stored;
+  for (const json& document : historyDocuments(*stage_)) stored[document.value("logNumber", "")] = document;
+  ASSERT_EQ(stored.size(), numbers_.size());
+  for (const std::string& number : numbers_) {
+    const RunResult single = run(*stage_, {kAnalysisPath, number, "--json"});
+    EXPECT_EQ(json::parse(single.out), stored[number]) << number;
+  }
+
+  const RunResult second = scan(*stage_);
+  EXPECT_EQ(second.status, 0) << second;
+  EXPECT_EQ(second.out, "analysed 0 events (0 failed), " + std::to_string(numbers_.size()) + " already stored\n");
+  EXPECT_EQ(verdictsPerEvent(*stage_, {"--all"}), eachOnce());
+  const fs::path file = stage_->hostPath(kHistoryFile);
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  EXPECT_EQ(info.st_uid, 0u);
+}
+
+TEST_F(AnalysisScanTest, AChangedArchiveAndARescanAreAnalysedAgainKeepingTheOlderVerdicts) {
+  ASSERT_EQ(scan(*stage_).status, 0);
+  // The first event's archive grows: that event alone is analysed again.
+  std::string archive;
+  for (const auto& entry : fs::directory_iterator(stage_->hostPath(kLogDirectory))) {
+    if (entry.path().filename().string().find("_" + numbers_[0] + "_") != std::string::npos) archive = entry.path();
+  }
+  ASSERT_FALSE(archive.empty());
+  detail::runOnHost({"/bin/sh", "-c", "printf x >>\"$0\"", archive});
+  const RunResult again = scan(*stage_);
+  ASSERT_EQ(again.status, 0) << again;
+  ASSERT_EQ(lines(again.out).size(), 2u) << again;
+  EXPECT_TRUE(again.out.starts_with(numbers_[0] + "  ")) << again;
+  EXPECT_EQ(verdictsPerEvent(*stage_), eachOnce());
+  std::map<std::string, int> withOlder = eachOnce();
+  withOlder[numbers_[0]] = 2;
+  EXPECT_EQ(verdictsPerEvent(*stage_, {"--all"}), withOlder);
+
+  const RunResult rescan = run(*stage_, {kAnalysisPath, "--rescan"});
+  ASSERT_EQ(rescan.status, 0) << rescan;
+  EXPECT_EQ(lines(rescan.out).size(), numbers_.size() + 1);
+  EXPECT_EQ(verdictsPerEvent(*stage_), eachOnce());
+  for (auto& [number, count] : withOlder) ++count;
+  EXPECT_EQ(verdictsPerEvent(*stage_, {"--all"}), withOlder);
+}
+
+TEST_F(AnalysisScanTest, ANewEventIsTheOnlyOneTheNextScanAnalyses) {
+  ASSERT_EQ(scan(*stage_).status, 0);
+  stage_->appendFile(kSummaryPath, "261231-235959 00777 1 ERROR_CORE(03) ST=0000\n");
+  const RunResult next = scan(*stage_);
+  ASSERT_EQ(next.status, 0) << next;
+  EXPECT_EQ(next.out, "00777  -  failed: archiveMissing\nanalysed 1 events (1 failed), " +
+                          std::to_string(numbers_.size()) + " already stored\n");
+  const json documents = historyDocuments(*stage_, {"--card", "1", "--since", "261231"});
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0]["error"]["kind"], "archiveMissing");
+}
+
+// Killed at any moment, a scan leaves a database that the next one completes:
+// every event ends with exactly one current verdict, and no older one.
+TEST_F(AnalysisScanTest, KilledScansLeaveWhatTheNextCompletes) {
+  std::mt19937 random(20270104);
+  std::uniform_int_distribution<int> killAfter(20, 900);
+  for (int round = 0; round < 12; ++round) {
+    RunOptions options;
+    options.timeout = std::chrono::milliseconds(killAfter(random));
+    (void)scan(*stage_, {}, options);
+    if (fs::exists(stage_->hostPath(kHistoryFile))) EXPECT_EQ(integrity(*stage_), "ok\n") << round;
+  }
+  const RunResult last = scan(*stage_);
+  ASSERT_EQ(last.status, 0) << last;
+  EXPECT_EQ(verdictsPerEvent(*stage_, {"--all"}), eachOnce());
+}
+
+TEST_F(AnalysisScanTest, TwoScansAtOnceAnalyseEachEventOnce) {
+  for (int round = 0; round < 3; ++round) {
+    stage_->remove(kHistoryFile);
+    auto one = std::async(std::launch::async, [this] { return scan(*stage_); });
+    auto two = std::async(std::launch::async, [this] { return scan(*stage_); });
+    const RunResult first = one.get();
+    const RunResult second = two.get();
+    ASSERT_EQ(first.status, 0) << first;
+    ASSERT_EQ(second.status, 0) << second;
+    // Between them, each event analysed once.
+    EXPECT_EQ(lines(first.out).size() + lines(second.out).size(), numbers_.size() + 2);
+    EXPECT_EQ(verdictsPerEvent(*stage_, {"--all"}), eachOnce());
+  }
+}
+
+// The history's summary counts what its lines show, per card and serial number.
+TEST_F(AnalysisScanTest, TheSummaryAgreesWithTheLines) {
+  stage_->appendFile(kSummaryPath, "261231-235959 00777 1 ERROR_CORE(03) ST=0000\n");
+  ASSERT_EQ(scan(*stage_).status, 0);
+  const std::vector<std::string> historyLines = lines(history(*stage_).out);
+  EXPECT_EQ(historyLines.size(), numbers_.size() + 1);
+  const RunResult summary = history(*stage_, {"--summary", "--json"});
+  ASSERT_EQ(summary.status, 0) << summary;
+  std::size_t counted = 0;
+  std::size_t failed = 0;
+  for (const json& card : json::parse(summary.out)) {
+    std::size_t byCategory = 0;
+    for (const auto& [category, count] : card["categories"].items()) byCategory += count.get<std::size_t>();
+    EXPECT_EQ(byCategory, card["events"].get<std::size_t>()) << card.dump();
+    counted += card["events"].get<std::size_t>();
+    failed += card["failed"].get<std::size_t>();
+    // The latest verdict is the first of the card's lines in the history.
+    const std::string prefix = "KR" + card["card"].get<std::string>() + "  ";
+    for (const std::string& line : historyLines) {
+      if (line.find("  " + prefix) == std::string::npos) continue;
+      EXPECT_NE(line.find(card["latest"].value("logNumber", "?")), std::string::npos) << line;
+      break;
+    }
+  }
+  EXPECT_EQ(counted, historyLines.size());
+  EXPECT_EQ(failed, 1u);
+  const RunResult text = history(*stage_, {"--summary"});
+  EXPECT_EQ(text.status, 0) << text;
+  EXPECT_NE(text.out.find("events"), std::string::npos) << text;
+}
+
+// The database's folder and file must be root's alone; anything else is refused
+// before a table is read, and nothing is stored.
+TEST_F(AnalysisScanTest, AFolderOrFileOthersCouldChangeIsRefused) {
+  const fs::path folder = stage_->hostPath(kHistoryFolder);
+  const fs::path file = stage_->hostPath(kHistoryFile);
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"group-writable folder", [&] { fs::permissions(folder, fs::perms(0775)); }, "writable by group or others"},
+      {"folder of another user", [&] { ASSERT_EQ(::chown(folder.c_str(), 1234, 0), 0); }, "not owned by root"},
+      {"link at the file's place", [&] { fs::create_symlink("/etc/passwd", file); }, "link"},
+      {"file others may write", [&] { stage_->writeFile(kHistoryFile, "", 0666); }, "writable by group or others"},
+  };
+  for (const Case& planted : cases) {
+    stage_->remove(kHistoryFolder);
+    stage_->makeDirectory(kHistoryFolder);
+    planted.plant();
+    const RunResult refused = scan(*stage_);
+    EXPECT_EQ(refused.status, 1) << planted.name << refused;
+    EXPECT_TRUE(refused.err.starts_with("Error : history: ")) << planted.name << refused;
+    EXPECT_NE(refused.err.find(planted.says), std::string::npos) << planted.name << refused;
+    EXPECT_EQ(refused.out, "") << planted.name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A full disk under the database
+
+std::string enterPrivateMountNamespace() {
+  static const std::string why = [] {
+    if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return std::string("make / private: ") + std::strerror(errno);
+    }
+    return std::string();
+  }();
+  return why;
+}
+
+TEST_F(AnalysisScanTest, AFullDiskStopsTheScanAndTheNextCompletesIt) {
+  ASSERT_EQ(enterPrivateMountNamespace(), "");
+  const fs::path disk = stage_->root() / "small-disk";
+  fs::create_directories(disk);
+  ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755"), 0)
+      << std::strerror(errno);
+  struct Unmount {
+    fs::path path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  // All but a few pages taken: the database and a couple of documents fit.
+  detail::runOnHost({"/bin/sh", "-c", "head -c 950000 /dev/zero >\"$0\"/filler", disk.string()});
+  RunOptions onSmallDisk;
+  onSmallDisk.binds = {{disk.string(), kHistoryFolder}};
+
+  const RunResult full = scan(*stage_, {}, onSmallDisk);
+  EXPECT_EQ(full.status, 1) << full;
+  EXPECT_NE(full.err.find("full"), std::string::npos) << full;
+  EXPECT_LT(lines(full.out).size(), numbers_.size());
+  EXPECT_EQ(integrityOf(disk / "history.db"), "ok\n");
+
+  fs::remove(disk / "filler");
+  const RunResult completed = scan(*stage_, {}, onSmallDisk);
+  ASSERT_EQ(completed.status, 0) << completed;
+  const RunResult all = run(*stage_, {kAnalysisPath, "--history", "--all", "--json"}, onSmallDisk);
+  std::map<std::string, int> counts;
+  for (const json& document : json::parse(all.out)) ++counts[document.value("logNumber", "")];
+  EXPECT_EQ(counts, eachOnce());
+}
+
+}  // namespace
+}  // namespace krlog::testbench

@@ -29,8 +29,10 @@ allowed() {  # folder -> the include prefixes it may use
     analysis:platform) echo "platform/" ;;
     analysis:core) echo "core/ platform/" ;;
     analysis:acquisition | analysis:faultcode | analysis:report) echo "$1/ core/ platform/" ;;
+    analysis:history) echo "history/ core/ platform/" ;;
+    analysis:scan) echo "scan/ run.h history/ core/ platform/ acquisition/ faultcode/ report/" ;;
     analysis:testing) echo "testing/ core/ platform/ acquisition/ faultcode/ report/" ;;
-    analysis:.) echo "run.h state_dump.h core/ platform/ acquisition/ faultcode/ report/" ;;
+    analysis:.) echo "run.h state_dump.h history/ scan/ core/ platform/ acquisition/ faultcode/ report/" ;;
 
     ecc_record:platform) echo "platform/" ;;
     ecc_record:decoding) echo "decoding/" ;;

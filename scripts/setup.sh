@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsodium-dev libssl-dev nlohmann-json3-dev
+  libsodium-dev libssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   python3 python3-jsonschema python3-prometheus-client
   tar bzip2 xz-utils gzip util-linux coreutils time
   scdoc man-db lintian dpkg-dev build-essential file

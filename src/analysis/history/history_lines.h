@@ -8,8 +8,9 @@
 namespace krlog::analysis {
 
 // The history's console forms. Every field is written as stored, with each
-// control character (below 0x20, and 0x7f) as "?" so that a value cannot
-// break a line.
+// control character (below 0x20, 0x7f, and U+0080 to U+009F) and each byte
+// that is not part of a UTF-8 character as "?" so that a value cannot break
+// a line or act on a terminal.
 
 // One verdict on one line, fields two blanks apart:
 //   time, log number, "KR" and the card, serial number ("-" when none),
@@ -20,23 +21,31 @@ namespace krlog::analysis {
 // e.g. "170102,12:34:56  00012  KR1  SN0001  ERROR CORE [CORE03]  KR 100%  host 0%  1 note"
 std::string historyLine(const Verdict& verdict);
 
-// The verdicts newest first, one line each (no header).
+// The verdicts one line each, in the order given (history() gives them
+// newest first), no header.
 std::string historyText(std::span<const Verdict> verdicts);
 
 // The verdicts as one JSON array of the stored documents, in the order given,
-// indented by two blanks, with a newline at the end ("[]\n" when empty).
+// indented by two blanks, with a newline at the end ("[]\n" when empty). A
+// stored text that is not JSON, or nests deeper than 256 arrays and objects,
+// stands as null. Control characters, DEL and
+// U+0080 to U+009F included, are written as \u escapes.
 std::string historyJson(std::span<const Verdict> verdicts);
 
 // Per card and serial number (a failed analysis, which names no serial
-// number, counts under "-"), in order of card number then serial number:
-//   "KR<card>  <serial>: <n> events (<category> <count>, ... by count, then
-//    name), <f> failed"
+// number, counts under "-"), in order of card number (numbers of digits in
+// numeric order first) then serial number:
+//   "KR<card>  <serial>: <n> event(s) (<category> <count>, ... by count,
+//    then name), <f> failed"
 //   "  latest: " and the history line of the card's newest verdict.
-// Only current verdicts are counted; the counts agree with the lines of
-// historyText over the same verdicts.
+// The categories count the results ("-" for an unknown one), so that they
+// and the failed analyses add up to the events; without a result the
+// parenthesis is left out. Only current verdicts are counted; the counts
+// agree with the lines of historyText over the same verdicts.
 std::string historySummaryText(std::span<const Verdict> verdicts);
-// The same as a JSON array of {"card", "serialNumber", "events" (total),
-// "categories" {name: count}, "failed", "latest" (the stored document)}.
+// The same as a JSON array of {"card", "serialNumber" ("" when none),
+// "events" (total), "categories" {name: count}, "failed", "latest" (the
+// stored document)}, written as historyJson writes.
 std::string historySummaryJson(std::span<const Verdict> verdicts);
 
 }  // namespace krlog::analysis

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/history/sqlite_handles.h"
@@ -54,10 +55,12 @@ struct Verdict {
   std::string document;         // the analyser's JSON document, as --json writes it
 };
 
+// Each member left out passes every verdict (designated initializers may
+// leave any out).
 struct HistoryFilter {
-  std::optional<std::string> logFolder;
-  std::optional<std::string> cardNumber;
-  std::optional<std::string> sinceDate;  // "YYMMDD": events of that day and later
+  std::optional<std::string> logFolder = std::nullopt;
+  std::optional<std::string> cardNumber = std::nullopt;
+  std::optional<std::string> sinceDate = std::nullopt;  // "YYMMDD": events of that day and later
   bool includeSuperseded = false;
 };
 
@@ -91,7 +94,19 @@ class VerdictStore {
   // empty store that holds no verdict (`present()` false).
   static Result<VerdictStore, std::string> open(const std::string& folderPath, Access access);
 
+  // For tests and the fuzzer: a store over a connection opened by the
+  // caller (":memory:" or a file of a test's folder), with the settings and
+  // the upgrade of a readWrite open but none of the checks of the folder and
+  // the file; lockForScan is refused.
+  static Result<VerdictStore, std::string> openForTesting(SqliteDatabase database);
+
+  VerdictStore(VerdictStore&&) noexcept = default;
+  VerdictStore& operator=(VerdictStore&&) noexcept = default;
+
   bool present() const;
+  // The schema version of the database as opened (after an upgrade); 0 when
+  // not present.
+  int schemaVersion() const { return version_; }
 
   // Serialises scans: waits for the scan lock (flock on the folder) and holds
   // it until the store is closed.
@@ -115,8 +130,19 @@ class VerdictStore {
 
  private:
   VerdictStore() = default;
+  // The database's path in messages: "history: <path>: <why>".
+  std::string failure(std::string_view why) const;
+  Result<void, std::string> configure(Access access);
+  Result<void, std::string> upgrade();
+  // Refuses a read or write that the schema as opened cannot serve.
+  Result<void, std::string> need(int version) const;
+  Result<void, std::string> needWrite() const;
+
   UniqueFd folder_;
   std::optional<SqliteDatabase> database_;
+  std::string path_;
+  Access access_ = Access::readOnly;
+  int version_ = 0;
 };
 
 }  // namespace krlog::analysis

@@ -29,7 +29,7 @@ if [ "${KRLOG_SCAN_BENCH_INSIDE:-}" = 1 ]; then
   ms() { echo $((($2 - $1) / 1000000)); }
   for events in "${sizes[@]}"; do
     rm -rf "$logs" && mkdir -p "$logs"
-    python3 "$here/bench/make_scan_events.py" "$stage/sample" "$logs" "$events"
+    python3 "$here/samples/make_event_burst.py" "$stage/sample" "$logs" "$events"
     rm -f "$history/history.db"
     sync
     start=$(date +%s%N)

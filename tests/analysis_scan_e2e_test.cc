@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <iomanip>
 #include <map>
 #include <random>
 #include <regex>
@@ -186,7 +187,7 @@ TEST_F(AnalysisScanTest, AChangedArchiveAndARescanAreAnalysedAgainKeepingTheOlde
 
 TEST_F(AnalysisScanTest, ANewEventIsTheOnlyOneTheNextScanAnalyses) {
   ASSERT_EQ(scan(*stage_).status, 0);
-  stage_->appendFile(kSummaryPath, "261231-235959 00777 1 ERROR_CORE(03) ST=0000\n");
+  stage_->appendFile(kSummaryPath, "261231-235959 00777 1 ERROR_CORE(03) ST=0000 /var/opt/orv/kr3/kdm/log\n");
   const RunResult next = scan(*stage_);
   ASSERT_EQ(next.status, 0) << next;
   EXPECT_EQ(next.out, "00777  -  failed: archiveMissing\nanalysed 1 events (1 failed), " +
@@ -196,40 +197,69 @@ TEST_F(AnalysisScanTest, ANewEventIsTheOnlyOneTheNextScanAnalyses) {
   EXPECT_EQ(documents[0]["error"]["kind"], "archiveMissing");
 }
 
-// Killed at any moment, a scan leaves a database that the next one completes:
-// every event ends with exactly one current verdict, and no older one.
+// A log folder of `count` events, each the sample CORE03 event under a number
+// of its own, for scans long enough to be caught part way.
+constexpr const char* kBurstFolder = "/var/opt/orv/kr3/kdm/burst";
+
+std::map<std::string, int> writeBurst(const Stage& stage, int count) {
+  stage.makeDirectory(kBurstFolder);
+  detail::runOnHost({"/usr/bin/python3", (kSourceDir / "samples" / "make_event_burst.py").string(),
+                     stage.hostPath(kLogDirectory).string(), stage.hostPath(kBurstFolder).string(),
+                     std::to_string(count)});
+  std::map<std::string, int> each;
+  for (int i = 0; i < count; ++i) each[(std::ostringstream() << std::setw(5) << std::setfill('0') << i).str()] = 1;
+  return each;
+}
+
+// Killed at any moment, a scan leaves a sound database with each verdict it
+// stored whole, and the next scan completes it: every event ends with exactly
+// one verdict.
 TEST_F(AnalysisScanTest, KilledScansLeaveWhatTheNextCompletes) {
+  const std::map<std::string, int> each = writeBurst(*stage_, 150);
   std::mt19937 random(20270104);
-  std::uniform_int_distribution<int> killAfter(20, 900);
-  for (int round = 0; round < 12; ++round) {
+  std::uniform_int_distribution<int> killAfter(5, 700);
+  int caughtPartWay = 0;
+  for (int round = 0; round < 8; ++round) {
+    stage_->remove(kHistoryFile);
     RunOptions options;
     options.timeout = std::chrono::milliseconds(killAfter(random));
-    (void)scan(*stage_, {}, options);
-    if (fs::exists(stage_->hostPath(kHistoryFile))) EXPECT_EQ(integrity(*stage_), "ok\n") << round;
+    const RunResult killed = scan(*stage_, {kBurstFolder}, options);
+    if (killed.timedOut) ++caughtPartWay;
+    // The history reads what the killed scan left (a journal it must not
+    // roll back, being only a reader), then SQLite checks the file.
+    for (const auto& [number, count] : verdictsPerEvent(*stage_, {kBurstFolder, "--all"})) {
+      EXPECT_EQ(count, 1) << number;
+    }
+    if (fs::exists(stage_->hostPath(kHistoryFile))) {
+      EXPECT_EQ(integrity(*stage_), "ok\n") << round;
+    }
+    const RunResult completing = scan(*stage_, {kBurstFolder});
+    ASSERT_EQ(completing.status, 0) << completing;
+    EXPECT_EQ(verdictsPerEvent(*stage_, {kBurstFolder, "--all"}), each) << round;
   }
-  const RunResult last = scan(*stage_);
-  ASSERT_EQ(last.status, 0) << last;
-  EXPECT_EQ(verdictsPerEvent(*stage_, {"--all"}), eachOnce());
+  EXPECT_GE(caughtPartWay, 4);
 }
 
 TEST_F(AnalysisScanTest, TwoScansAtOnceAnalyseEachEventOnce) {
+  const std::map<std::string, int> each = writeBurst(*stage_, 60);
   for (int round = 0; round < 3; ++round) {
     stage_->remove(kHistoryFile);
-    auto one = std::async(std::launch::async, [this] { return scan(*stage_); });
-    auto two = std::async(std::launch::async, [this] { return scan(*stage_); });
+    auto one = std::async(std::launch::async, [this] { return scan(*stage_, {kBurstFolder}); });
+    auto two = std::async(std::launch::async, [this] { return scan(*stage_, {kBurstFolder}); });
     const RunResult first = one.get();
     const RunResult second = two.get();
     ASSERT_EQ(first.status, 0) << first;
     ASSERT_EQ(second.status, 0) << second;
-    // Between them, each event analysed once.
-    EXPECT_EQ(lines(first.out).size() + lines(second.out).size(), numbers_.size() + 2);
-    EXPECT_EQ(verdictsPerEvent(*stage_, {"--all"}), eachOnce());
+    // Between them, each event analysed once: one scan found all, the other
+    // nothing new.
+    EXPECT_EQ(lines(first.out).size() + lines(second.out).size(), each.size() + 2);
+    EXPECT_EQ(verdictsPerEvent(*stage_, {kBurstFolder, "--all"}), each);
   }
 }
 
 // The history's summary counts what its lines show, per card and serial number.
 TEST_F(AnalysisScanTest, TheSummaryAgreesWithTheLines) {
-  stage_->appendFile(kSummaryPath, "261231-235959 00777 1 ERROR_CORE(03) ST=0000\n");
+  stage_->appendFile(kSummaryPath, "261231-235959 00777 1 ERROR_CORE(03) ST=0000 /var/opt/orv/kr3/kdm/log\n");
   ASSERT_EQ(scan(*stage_).status, 0);
   const std::vector<std::string> historyLines = lines(history(*stage_).out);
   EXPECT_EQ(historyLines.size(), numbers_.size() + 1);
@@ -240,11 +270,13 @@ TEST_F(AnalysisScanTest, TheSummaryAgreesWithTheLines) {
   for (const json& card : json::parse(summary.out)) {
     std::size_t byCategory = 0;
     for (const auto& [category, count] : card["categories"].items()) byCategory += count.get<std::size_t>();
-    EXPECT_EQ(byCategory, card["events"].get<std::size_t>()) << card.dump();
+    // Analyses that failed have no category of their own.
+    EXPECT_EQ(byCategory + card["failed"].get<std::size_t>(), card["events"].get<std::size_t>()) << card.dump();
     counted += card["events"].get<std::size_t>();
     failed += card["failed"].get<std::size_t>();
     // The latest verdict is the first of the card's lines in the history.
-    const std::string prefix = "KR" + card["card"].get<std::string>() + "  ";
+    const std::string serial = card["serialNumber"].get<std::string>();
+    const std::string prefix = "KR" + card["card"].get<std::string>() + "  " + (serial.empty() ? "-" : serial) + "  ";
     for (const std::string& line : historyLines) {
       if (line.find("  " + prefix) == std::string::npos) continue;
       EXPECT_NE(line.find(card["latest"].value("logNumber", "?")), std::string::npos) << line;
@@ -310,8 +342,8 @@ TEST_F(AnalysisScanTest, AFullDiskStopsTheScanAndTheNextCompletesIt) {
     fs::path path;
     ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
   } unmount{disk};
-  // All but a few pages taken: the database and a couple of documents fit.
-  detail::runOnHost({"/bin/sh", "-c", "head -c 950000 /dev/zero >\"$0\"/filler", disk.string()});
+  // All but eight pages taken: the database and a couple of documents fit.
+  detail::runOnHost({"/bin/sh", "-c", "head -c 1015808 /dev/zero >\"$0\"/filler", disk.string()});
   RunOptions onSmallDisk;
   onSmallDisk.binds = {{disk.string(), kHistoryFolder}};
 

@@ -192,7 +192,12 @@ Result<VerdictStore, std::string> VerdictStore::open(const std::string& folderPa
   Result<struct stat, std::string> checked = checkFile(store.folder_.get(), store.path_, writing);
   if (!checked.ok()) return checked.failure();
 
-  const int flags = (writing ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOFOLLOW |
+  // A reader that may write the file opens it so: a scan killed part way
+  // leaves its journal, and only a connection that can write rolls it back
+  // before reading. Such a reader still writes nothing of its own (no
+  // upgrade, no verdict).
+  const bool mayWrite = writing || ::faccessat(store.folder_.get(), kHistoryFileName, W_OK, AT_EACCESS) == 0;
+  const int flags = (mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOFOLLOW |
                     SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
   Result<SqliteDatabase, std::string> database = SqliteDatabase::open(store.path_, flags);
   if (!database.ok()) return store.failure(database.failure());

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes a log summary of N events and an archive for each into a folder.
 
-    make_scan_events.py SAMPLE_FOLDER OUTPUT_FOLDER N
+    make_event_burst.py SAMPLE_FOLDER OUTPUT_FOLDER N [FIRST]
 
-Every event is the sample event 12 (its archive in SAMPLE_FOLDER) under log
-number i (00000 to N-1, five digits), one second apart: the archive's name and
-its members' folder carry the event's time and number, as the host writes
-them.
+Every event is the sample event 12 (its archive in SAMPLE_FOLDER, as
+make_sample_logs.sh writes it) under log number i (FIRST, default 0, to
+FIRST+N-1, five digits), one second apart from 2026-12-01: the archive's name
+and its members' folder carry the event's time and number, as the host writes
+them. The summary lines are appended to OUTPUT_FOLDER/log_summary and name
+OUTPUT_FOLDER as the data folder.
 """
 import bz2
 import datetime
@@ -19,6 +21,7 @@ import tarfile
 
 def main():
     sample_folder, output, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    first = int(sys.argv[4]) if len(sys.argv) > 4 else 0
     (sample,) = glob.glob(os.path.join(sample_folder, "KR1_*_00012_ERR_CORE_03.tbz2"))
     stem = os.path.basename(sample)[: -len(".tbz2")]
     members = []
@@ -27,8 +30,8 @@ def main():
             if member.isfile():
                 members.append((member.name[len(stem) + 1:], archive.extractfile(member).read()))
     start = datetime.datetime(2026, 12, 1, 0, 0, 0)
-    with open(os.path.join(output, "log_summary"), "w") as summary:
-        for i in range(count):
+    with open(os.path.join(output, "log_summary"), "a") as summary:
+        for i in range(first, first + count):
             when = start + datetime.timedelta(seconds=i)
             number = "%05d" % i
             event_stem = "KR1_%s_%s_ERR_CORE_03" % (when.strftime("%y%m%d%H%M%S"), number)

@@ -20,10 +20,13 @@ endif()
 add_subdirectory(docs/man)
 
 # Empty folders at the fixed paths: the trusted key's folder, the data folder
-# of the sealed tables and the log folder.
+# of the sealed tables, the log folder and the analyser's history folder (its
+# scan's service may write only there, so the folder must exist before the
+# first scan).
 install(DIRECTORY DESTINATION "${KRLOG_ETC_ROOT}/sealcheck")
 install(DIRECTORY DESTINATION "${KRLOG_ETC_ROOT}/kdm/analysis/analysis_data")
 install(DIRECTORY DESTINATION "${KRLOG_VAR_ROOT}/kdm/log")
+install(DIRECTORY DESTINATION "${KRLOG_VAR_ROOT}/kdm/analysis")
 
 # The scan's alert thresholds: the built-in defaults, commented, as a
 # configuration file of the site's (dpkg keeps the site's edits).
@@ -34,6 +37,11 @@ install(FILES packaging/ecc_thresholds.conf DESTINATION "${KRLOG_ETC_ROOT}/kdm")
 set(KRLOG_SYSTEMD_UNIT_DIR "/lib/systemd/system" CACHE PATH "Where the scan's systemd units are installed")
 install(FILES packaging/systemd/krlog-ecc-scan.path packaging/systemd/krlog-ecc-scan.service
               packaging/systemd/krlog-ecc-scan.timer
+        DESTINATION "${KRLOG_SYSTEMD_UNIT_DIR}")
+# The analyser's scan, started by a path unit when the log summary changes and
+# by a timer as a safety net.
+install(FILES packaging/systemd/krlog-analysis-scan.path packaging/systemd/krlog-analysis-scan.service
+              packaging/systemd/krlog-analysis-scan.timer
         DESTINATION "${KRLOG_SYSTEMD_UNIT_DIR}")
 # The viewer's metrics for the node exporter, refreshed by a timer that the
 # site enables.

@@ -3,12 +3,15 @@
 # systemd in a container and runs Debian's node exporter: the pristine root
 # of tests/package_root.sh with systemd, dbus and prometheus-node-exporter
 # installed by apt, with what the packages under test need (bzip2, the
-# sodium library), so that installing them downloads nothing. Made once and
-# cached in CACHE_DIR; later calls reuse it.
+# sodium and SQLite libraries), so that installing them downloads nothing.
+# Made once and cached in CACHE_DIR; later calls reuse it. The cached root's
+# name carries a digest of the package list, so that a root made for an
+# older list is not taken for this one.
 #   booted_root.sh CACHE_DIR
 set -euo pipefail
 cache=$1
-tarball="$cache/bookworm-booted.tar"
+packages="systemd systemd-sysv dbus prometheus-node-exporter bzip2 libsodium23 libsqlite3-0"
+tarball="$cache/bookworm-booted-$(printf '%s' "$packages" | sha256sum | cut -c1-12).tar"
 if [ -s "$tarball" ]; then
   echo "$tarball"
   exit 0
@@ -29,7 +32,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/root"
 tar -C "$work/root" -xf "$pristine"
 cp /etc/resolv.conf "$work/root/etc/resolv.conf"
-packages="systemd systemd-sysv dbus prometheus-node-exporter bzip2 libsodium23"
 unshare -m --propagation private bash -c '
   root=$1 packages=$2
   mount -t proc proc "$root/proc" &&

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# The scan's and the metrics' units as an operator's host runs them: a
+# The scans' and the metrics' units as an operator's host runs them: a
 # minimal Debian 12 root (tests/booted_root.sh) booted with systemd in a
-# container, the built packages installed there with apt, and events
-# written into the log folder as the management software writes them
-# (archive, summary line, unpacked folder). Through the running units it
-# checks that every event is recorded exactly once: one event, a burst of
-# 20, events that arrive while a scan is held up, a folder that appears
-# before its files, and a backlog left by failed scans that the safety net
-# records; that the ECC folders get their group
-# and modes and the threshold warning reaches the system log; that the
-# metrics timer writes its file before and after the first error and the
-# node exporter serves it; and the exposure of each shipped service.
+# container, the built packages installed there with apt, the maker's
+# tables sealed and installed, and events written into the log folder as
+# the management software writes them (archive, summary line, unpacked
+# folder). Through the running units it checks that the analyser's scan
+# stores one verdict per event, the document --json gives, for one event
+# within seconds and for a burst of 20, that the history's summary agrees,
+# and that an archive that came after its summary line is analysed again
+# by the safety net; that every event is recorded exactly once by the
+# recorder's scan: one event, a burst of 20, events that arrive while a
+# scan is held up, a folder that appears before its files, and a backlog
+# left by failed scans that the safety net records; that the ECC folders
+# get their group and modes and the threshold warning reaches the system
+# log; that the metrics timer writes its file before and after the first
+# error and the node exporter serves it; and the exposure of each shipped
+# service.
 #
 # The container runs inside private mount and PID namespaces with their own
 # /run/systemd, has only a loopback network, and is stopped at the end (and
 # dies with the test, however that ends); its root is a copy on a tmpfs of
-# the private mount namespace. Only the two timers are made to fire every
+# the private mount namespace. Only the three timers are made to fire every
 # few seconds (drop-ins) so that the test need not wait minutes.
 # Skipped (77) when not root.
 #   package_booted_test.sh PACKAGE_DIR CACHE_DIR SOURCE_DIR
@@ -83,6 +88,18 @@ if ! install_packages >"$work/apt.log" 2>&1; then
   chroot "$root" apt-get update -qq >/dev/null 2>&1
   install_packages >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit 1; }
 fi
+# The site's first steps: the maker's key and sealed tables, installed under
+# the names the analyser reads, so that its scan can analyse.
+cp "$source"/samples/tables/def_ATT0.txt "$source"/samples/tables/kr_eif.tbl "$root/tmp/"
+chroot "$root" /bin/bash -ec '
+  install -d -m 0700 /root/maker
+  /usr/bin/krlog_seal keygen /root/maker/maker.sec /root/maker/maker.pub
+  for table in def_ATT0.txt kr_eif.tbl; do
+    /usr/bin/krlog_seal seal /root/maker/maker.sec 0x4B523301 BID_FILE "/tmp/$table" "/root/maker/$table"
+  done
+  install -m 0644 /root/maker/maker.pub /etc/opt/orv/kr3/sealcheck/trusted_key.pub
+  install -m 0644 /root/maker/def_ATT0.txt /root/maker/kr_eif.tbl /etc/opt/orv/kr3/kdm/analysis/analysis_data/
+' >"$work/seal.log" 2>&1 || { cat "$work/seal.log"; exit 1; }
 umount "$root/proc"
 
 # The operator enables the metrics; the node exporter listens on loopback.
@@ -124,6 +141,51 @@ all_recorded() {
   local n
   for n in "$@"; do recorded "$n" || return 1; done
 }
+
+# The analyser's events: sample log 12 (ERR_CORE 03) of card KR3 under new
+# log numbers 800NN, each archive packed again under its own name (the
+# analyser reads the members below the archive's stem).
+analyser=/opt/orv/kr3/kdm/analysis/bin/krlog_analysis
+history_db=/var/opt/orv/kr3/kdm/analysis/history.db
+core=KR1_261201101530_00012_ERR_CORE_03
+core_number() { printf '%05d' "$((80000 + $1))"; }  # NUMBER
+core_name() { printf 'KR3_26120112%04d_%s_ERR_CORE_03' "$1" "$(core_number "$1")"; }
+mkdir "$work/core" "$work/archives" && tar -xjf "$work/samples/$core.tbz2" -C "$work/core" || exit 1
+for n in $(seq 1 21) 30; do
+  name=$(core_name "$n")
+  mv "$work/core/$core" "$work/core/$name" &&
+    tar --sort=name --owner=0 --group=0 --numeric-owner -C "$work/core" -cjf "$work/archives/$name.tbz2" "$name" &&
+    mv "$work/core/$name" "$work/core/$core" || exit 1
+done
+core_archive() { cp "$work/archives/$(core_name "$1").tbz2" "$root$log/"; }  # NUMBER
+core_line() {  # NUMBER: the event's summary line, appended as the management software does
+  printf '261201-12%04d %s 3 ERROR_CORE(03) ST=0000 %s\n' "$1" "$(core_number "$1")" "$log" >>"$root$log/log_summary"
+}
+# verdicts.py: the stored documents (a JSON array on standard input) of
+# card 3: "numbers" their log numbers one a line; "pick NUMBER" the newest
+# document of NUMBER, keys sorted; "kind NUMBER" its error kind ("none" for
+# a result); "canonical" a single document, keys sorted.
+cat >"$work/verdicts.py" <<'PYTHON'
+import json, sys
+what = sys.argv[1]
+data = json.load(sys.stdin)
+if what == "canonical":
+    print(json.dumps(data, sort_keys=True))
+    sys.exit(0)
+card3 = [d for d in data if isinstance(d, dict) and str(d.get("card", {}).get("number")) == "3"]
+if what == "numbers":
+    for d in card3:
+        print(d.get("logNumber", "?"))
+    sys.exit(0)
+mine = [d for d in card3 if d.get("logNumber") == sys.argv[2]]
+if not mine:
+    sys.exit(1)
+if what == "pick":
+    print(json.dumps(mine[0], sort_keys=True))
+else:
+    print((mine[0].get("error") or {}).get("kind", "none"))
+PYTHON
+verdicts() { python3 "$work/verdicts.py" "$@"; }
 
 # ---- Boot.
 mkdir -p /run/systemd && mount -t tmpfs tmpfs /run/systemd || exit 1
@@ -169,12 +231,13 @@ wait_for 60 "the container boots" booted || { cat "$work/console.log"; exit 1; }
 [ "$(inside systemctl is-system-running)" = running ] || fail "the system is $(inside systemctl is-system-running): $(inside systemctl --failed --no-legend)"
 
 # ---- Exposure of every shipped service, from the container's own manager.
-for service in krlog-ecc-scan.service krlog-ecc-metrics.service; do
+for service in krlog-ecc-scan.service krlog-ecc-metrics.service krlog-analysis-scan.service; do
   exposure=$(inside systemd-analyze security --no-pager "$service" | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
   echo "exposure of $service: ${exposure:-?}"
   awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.0) }' || fail "$service is exposed at ${exposure:-?}"
 done
-for unit in krlog-ecc-scan.path krlog-ecc-scan.timer krlog-ecc-metrics.timer prometheus-node-exporter.service; do
+for unit in krlog-ecc-scan.path krlog-ecc-scan.timer krlog-analysis-scan.path krlog-analysis-scan.timer \
+  krlog-ecc-metrics.timer prometheus-node-exporter.service; do
   [ "$(inside systemctl is-active "$unit")" = active ] || fail "$unit is not active"
 done
 
@@ -192,6 +255,97 @@ wait_for 30 "the metrics timer writes the file before any error" heartbeat_only
 ! grep -q '^krlog_ecc_errors_total' "$prom" 2>/dev/null || fail "errors in the metrics before any event"
 [ -f "$prom" ] && promtool check metrics <"$prom" || fail "promtool rejects the metrics file before any error"
 wait_for 30 "the node exporter serves the heartbeat" serves '^krlog_ecc_run_timestamp_seconds '
+
+# ---- The analyser's scan. Before any event there is no log summary: the
+# service does not run, and no database is made.
+analysis_idle() { [ "$(inside systemctl is-active krlog-analysis-scan.service)" != activating ]; }
+inside systemctl start krlog-analysis-scan.service || fail "the analyser's scan without a log summary"
+[ "$(inside systemctl show -P ConditionResult krlog-analysis-scan.service)" = no ] ||
+  fail "the analyser's scan ran without a log summary"
+[ ! -e "$root$history_db" ] || fail "a history database before any event"
+
+# One event, its archive first, then its summary line: its verdict is
+# stored within seconds, and it is the document that --json gives.
+history_json() { inside "$analyser" --history --json "$@"; }
+has_verdict() { history_json | verdicts numbers | grep -qx "$(core_number "$1")"; }
+core_archive 1
+core_line 1
+wait_for 30 "one event gets its verdict" has_verdict 1
+stored=$(history_json | verdicts pick "$(core_number 1)")
+direct=$(inside "$analyser" "$(core_number 1)" --json | verdicts canonical)
+[ -n "$direct" ] && [ "$stored" = "$direct" ] ||
+  { fail "the stored verdict is not the document --json gives"; diff <(echo "$direct") <(echo "$stored") | head -20; }
+[ "$(verdicts kind "$(core_number 1)" <<<"[$stored]")" = none ] || fail "the first analysis failed: $stored"
+[ "$(inside stat -c '%a %U %G %F' "${history_db%/*}" "$history_db")" = $'755 root root directory\n644 root root regular file' ] ||
+  fail "history: $(inside stat -c '%n %a %U %G %F' "${history_db%/*}" "$history_db")"
+
+# A burst: 20 events 0.1 s apart, each archive before its line. Each gets
+# one verdict, analysed once: the current verdicts and all the verdicts are
+# the same 21, and so are the lines the scans printed.
+core_burst=()
+for n in $(seq 2 21); do
+  core_archive "$n"
+  core_line "$n"
+  core_burst+=("$(core_number "$n")")
+  sleep 0.1
+done
+card3_lines() { inside "$analyser" --history "$@" | grep -cE '^[^ ]+  [^ ]+  KR3  '; }
+has_card3_lines() { [ "$(card3_lines)" -ge "$1" ]; }
+wait_for 60 "the burst gets its verdicts" has_card3_lines 21
+wait_for 30 "the analyser's scan ends" analysis_idle
+expected=$(for n in $(seq 1 21); do core_number "$n"; done)
+current=$(history_json | verdicts numbers | sort)
+[ "$current" = "$expected" ] || { fail "current verdicts of card 3"; diff <(echo "$expected") <(echo "$current") | head; }
+everything=$(history_json --all | verdicts numbers | sort)
+[ "$everything" = "$expected" ] || { fail "an event was analysed twice"; diff <(echo "$expected") <(echo "$everything") | head; }
+[ "$(card3_lines --all)" = 21 ] || fail "--history --all shows $(card3_lines --all) lines of card 3"
+[ "$(card3_lines --card 3)" = 21 ] || fail "--history --card 3 shows $(card3_lines --card 3) lines of card 3"
+scan_lines_of() { inside journalctl -q -u krlog-analysis-scan.service --no-pager -o cat | grep -c "^$1  "; }
+printed_once() {
+  local number
+  for number in $(core_number 1) "${core_burst[@]}"; do [ "$(scan_lines_of "$number")" -ge 1 ] || return 1; done
+}
+wait_for 10 "the scans' lines reach the journal" printed_once
+for number in $(core_number 1) "${core_burst[@]}"; do
+  [ "$(scan_lines_of "$number")" = 1 ] || fail "the scans printed event $number $(scan_lines_of "$number") times"
+done
+# The summary agrees: card 3's events sum to 21, by category too, none failed.
+summary=$(inside "$analyser" --history --summary)
+read -r events categories failed < <(awk '
+  /^KR3  / {
+    if (match($0, /: [0-9]+ events? \(/)) { n = substr($0, RSTART + 2); sub(/ .*/, "", n); events += n }
+    if (match($0, /\(.*\)/)) { k = split(substr($0, RSTART + 1, RLENGTH - 2), parts, ", ")
+      for (i = 1; i <= k; i++) { c = parts[i]; sub(/.* /, "", c); categories += c } }
+    if (match($0, /[0-9]+ failed$/)) { f = substr($0, RSTART); sub(/ .*/, "", f); failed += f }
+  }
+  END { print events + 0, categories + 0, failed + 0 }' <<<"$summary")
+[ "$events $categories $failed" = "21 21 0" ] ||
+  { fail "the history's summary of card 3: $events events, $categories by category, $failed failed"; echo "$summary"; }
+# Sandboxed, it went well and wrote nothing to the system log.
+[ "$(inside systemctl show -P ExecMainStatus krlog-analysis-scan.service)" = 0 ] &&
+  [ "$(inside systemctl show -P Result krlog-analysis-scan.service)" = success ] ||
+  fail "the analyser's scan: $(inside systemctl show -p ExecMainStatus -p Result krlog-analysis-scan.service)"
+[ -z "$(inside journalctl -q --no-pager -o cat _TRANSPORT=syslog SYSLOG_IDENTIFIER=krlog_analysis)" ] ||
+  fail "the analyser's scan wrote to the system log"
+[ "$(inside systemctl is-active krlog-analysis-scan.path)" = active ] || fail "the analyser's path unit stopped watching"
+
+# An archive that comes after its summary line: the scan stores the failed
+# analysis; the archive changes nothing the path unit watches, so the
+# safety net (every few seconds here) analyses the event again.
+every_few_seconds krlog-analysis-scan.timer
+inside systemctl daemon-reload
+verdict_is() { [ "$(history_json | verdicts kind "$(core_number "$1")")" = "$2" ]; }  # NUMBER KIND
+core_line 30
+wait_for 30 "the event without its archive gets a failed verdict" verdict_is 30 archiveMissing
+core_archive 30
+wait_for 30 "the safety net analyses the event once its archive is there" verdict_is 30 none
+[ "$(history_json --all | verdicts numbers | grep -cx "$(core_number 30)")" = 2 ] ||
+  fail "the late archive's event: not one superseded and one current verdict"
+rm -r "$root/etc/systemd/system/krlog-analysis-scan.timer.d"
+inside systemctl daemon-reload
+wait_for 30 "the analyser's scan ends" analysis_idle
+failed=$(inside systemctl --failed --no-legend --plain)
+[ -z "$failed" ] || fail "failed units after the analyser's events: $failed"
 
 # ---- One event, recorded within seconds, into folders of the right group
 # and modes.
@@ -298,7 +452,8 @@ wait_for 30 "the node exporter serves the errors" serves '^krlog_ecc_errors_tota
 if [ "$status" != 0 ]; then
   echo "--- the units' journal in the container, last lines:"
   inside journalctl -b --no-pager -o short-monotonic -u krlog-ecc-scan.path -u krlog-ecc-scan.service \
-    -u krlog-ecc-scan.timer -u krlog-ecc-metrics.timer -u krlog-ecc-metrics.service | tail -60
+    -u krlog-ecc-scan.timer -u krlog-ecc-metrics.timer -u krlog-ecc-metrics.service \
+    -u krlog-analysis-scan.path -u krlog-analysis-scan.service -u krlog-analysis-scan.timer | tail -80
 fi
 stop_container
 [ "$status" = 0 ] && echo "booted units ok"

@@ -84,12 +84,16 @@ TEST_F(PackageEndToEnd, LaysOutTheInstallation) {
       {"/etc/opt/orv/kr3/kdm/analysis/analysis_data", S_IFDIR | 0755},
       {"/etc/opt/orv/kr3/kdm/ecc_thresholds.conf", S_IFREG | 0644},
       {kLogDirectory, S_IFDIR | 0755},
+      {"/var/opt/orv/kr3/kdm/analysis", S_IFDIR | 0755},
       {"/usr/share/doc/krlog/copyright", S_IFREG | 0644},
       {"/usr/share/doc/krlog/changelog.gz", S_IFREG | 0644},
       {"/usr/share/doc/krlog-seal/copyright", S_IFREG | 0644},
       {"/lib/systemd/system/krlog-ecc-scan.path", S_IFREG | 0644},
       {"/lib/systemd/system/krlog-ecc-scan.service", S_IFREG | 0644},
       {"/lib/systemd/system/krlog-ecc-scan.timer", S_IFREG | 0644},
+      {"/lib/systemd/system/krlog-analysis-scan.path", S_IFREG | 0644},
+      {"/lib/systemd/system/krlog-analysis-scan.service", S_IFREG | 0644},
+      {"/lib/systemd/system/krlog-analysis-scan.timer", S_IFREG | 0644},
       {"/usr/share/bash-completion/completions/krlog_analysis", S_IFREG | 0644},
       {"/usr/share/bash-completion/completions/krlog_seal", S_IFREG | 0644},
   };
@@ -113,9 +117,10 @@ TEST_F(PackageEndToEnd, LaysOutTheInstallation) {
     EXPECT_EQ(fs::read_symlink(root / link, error), target) << link;
   }
   EXPECT_FALSE(fs::exists(root / "opt/orv/kr3/lib/libsealcheck.so")) << "development link shipped";
-  // The site supplies the trusted key, the sealed tables and the logs.
+  // The site supplies the trusted key, the sealed tables and the logs; the
+  // analyser's scan makes the history's database.
   for (const char* folder : {"etc/opt/orv/kr3/sealcheck", "etc/opt/orv/kr3/kdm/analysis/analysis_data",
-                             "var/opt/orv/kr3/kdm/log"}) {
+                             "var/opt/orv/kr3/kdm/log", "var/opt/orv/kr3/kdm/analysis"}) {
     EXPECT_TRUE(fs::is_empty(root / folder)) << folder;
   }
 }

@@ -5,8 +5,11 @@
 # --help and --version, bzip2 and the sodium library pulled in by apt, the
 # maker's tables sealed with krlog_seal and installed under their names, an
 # analysis of sample log 12, the recorder's scan of sample log 61 run twice
-# (one row), and the viewer showing that row decoded. Runs as root in a
-# private mount namespace; skipped (77) when not root.
+# (one row), the viewer showing that row decoded, and the analyser's scan of
+# the sample logs run twice (a verdict per event, then nothing to do). Then
+# the package is removed and purged: the logs and the history's database
+# stay as they were. Runs as root in a private mount namespace; skipped
+# (77) when not root.
 #   package_install_test.sh PACKAGE_DIR CACHE_DIR SOURCE_DIR VERSION
 set -uo pipefail
 packages=$1
@@ -96,6 +99,35 @@ case $view in
   *" ( 1) MCU2  10  07 00012A40 005C |     1     0       3 | 261207_101010 00061 00000000 0000000000000000_0123456789ABCDEF 0000    0    3 |"*) ;;
   *) fail "viewer: $view" ;;
 esac
+
+# The analyser's scan: one verdict per event of the summary, then none to
+# make; the history lists each event once.
+history=/var/opt/orv/kr3/kdm/analysis
+expect "history folder" "root:root 755" "$(stat -c '%U:%G %a' "$history")"
+scan=$(krlog_analysis --scan 2>/tmp/err); result=$?
+expect "first analysis scan status" 0 "$result"
+expect "first analysis scan stderr" "" "$(cat /tmp/err)"
+expect "first analysis scan lines" 13 "$(wc -l <<<"$scan")"
+[[ $(tail -1 <<<"$scan") =~ ^analysed\ 12\ events\ \([0-9]+\ failed\),\ 0\ already\ stored$ ]] ||
+  fail "first analysis scan: $(tail -1 <<<"$scan")"
+expect "second analysis scan" "analysed 0 events (0 failed), 12 already stored" "$(krlog_analysis --scan 2>&1)"
+expect "history lines" 12 "$(krlog_analysis --history | wc -l)"
+expect "history database" "root:root 644" "$(stat -c '%U:%G %a' "$history/history.db" 2>&1)"
+
+# Removing the package, and purging it, leaves the site's files: the logs and
+# the history with its database, byte for byte.
+kept="$logs/log_summary $logs/ECCLOG/KR3-A100_K3A1000123_MCU_AT1.csv $history/history.db"
+mkdir -p /tmp/kept
+for file in $kept; do cp "$file" "/tmp/kept/${file//\//_}" || fail "no $file before removal"; done
+for action in remove purge; do
+  DEBIAN_FRONTEND=noninteractive apt-get "$action" -y -qq krlog >/tmp/apt-remove.log 2>&1 ||
+    { cat /tmp/apt-remove.log; fail "apt-get $action krlog"; }
+  [ ! -e /opt/orv/kr3/kdm/analysis/bin/krlog_analysis ] || fail "$action left the analyser"
+  for file in $kept; do
+    cmp -s "$file" "/tmp/kept/${file//\//_}" || fail "$action did not leave $file as it was"
+  done
+  expect "history folder after $action" "root:root 755" "$(stat -c '%U:%G %a' "$history" 2>&1)"
+done
 [ $status -eq 0 ] && echo "operator session ok"
 exit $status
 SCRIPT

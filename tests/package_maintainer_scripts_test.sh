@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The krlog package's postinst creates the system group kradmin when it is
-# missing, then enables the scan's path unit (debhelper's lines, which prerm
-# and postrm answer). They run here against stand-ins for getent, groupadd
+# missing, then enables the scans' path units and timers, the recorder's and
+# the analyser's (debhelper's lines, which prerm and postrm answer). They run here against stand-ins for getent, groupadd
 # and the systemd helpers that record their calls. krlog-seal has no
 # maintainer script.
 #   package_maintainer_scripts_test.sh PACKAGE_DIR
@@ -67,13 +67,20 @@ check "groupadd fails: the configuration fails" no yes configure 1 "groupadd --s
 check "abort-upgrade: nothing done" no no abort-upgrade 0 ""
 check "unknown action: refused" no no frobnicate 1 ""
 
-# On configuration the scan's path unit and its safety-net timer are
-# enabled, and only those units.
+# On configuration each scan's path unit and its safety-net timer are
+# enabled and started, and only those units.
 rm -f "$work/calls"
 PATH="$work/bin:/usr/bin:/bin" sh "$postinst" configure >/dev/null 2>&1
-enabled=$(grep -E '^deb-systemd-helper (--quiet )?enable ' "$work/calls" 2>/dev/null)
-[ "$enabled" = $'deb-systemd-helper enable krlog-ecc-scan.path\ndeb-systemd-helper enable krlog-ecc-scan.timer' ] ||
-  fail "units enabled: '$enabled'"
+scan_units='krlog-analysis-scan.path
+krlog-analysis-scan.timer
+krlog-ecc-scan.path
+krlog-ecc-scan.timer'
+enabled=$(sed -n 's/^deb-systemd-helper \(--quiet \)\?enable //p' "$work/calls" 2>/dev/null | tr ' ' '\n' | sort)
+[ "$enabled" = "$scan_units" ] || fail "units enabled: '$enabled'"
+# They are started only under a running systemd (/run/systemd/system),
+# which this test does not fake: the units come from the script's line.
+started=$(sed -n "s/^[[:space:]]*deb-systemd-invoke \$_dh_action \(.*\) >.*/\1/p" "$postinst" | tr -d "'" | tr ' ' '\n' | sort)
+[ "$started" = "$scan_units" ] || fail "units started: '$started'"
 
 [ "$status" = 0 ] && echo "maintainer scripts ok"
 exit "$status"

@@ -7,8 +7,12 @@
 # a safety net; neither can be stopped by a start or trigger limit. The
 # metrics timer starts its service every five minutes, which writes the node
 # exporter's text-file collector folder and nothing else, also before any
-# error was logged; the package's postinst enables neither. (How the units
-# behave when booted: package_booted_test.sh.)
+# error was logged; the package's postinst enables neither. The analyser's
+# path unit watches the log summary and starts its scan, with a timer as a
+# safety net and no limit either; its service may write the history folder
+# alone and holds no capability to give files away. Each shipped service
+# rates 2.0 at most in systemd-analyze security. (How the units behave when
+# booted: package_booted_test.sh.)
 # Skipped (77) when not root.
 #   package_units_test.sh PACKAGE_DIR
 set -uo pipefail
@@ -46,12 +50,53 @@ grep -qx 'ProtectSystem=strict' "$metrics" && grep -qx "ReadWritePaths=$collecto
 ! grep -q '^Condition.*ECCLOG' "$metrics" || fail "the metrics service waits for the first error"
 ! grep -q 'krlog-ecc-metrics' "$root/DEBIAN/postinst" || fail "the postinst handles the metrics units"
 
+# The analyser's scan: a unit, and a line it must hold exactly.
+analysis=krlog-analysis-scan
+history=/var/opt/orv/kr3/kdm/analysis
+while read -r file line; do
+  [ -n "$file" ] || continue
+  grep -qxF -- "$line" "$units/$file" || fail "$file lacks: $line"
+done <<LINES
+$analysis.path PathChanged=/var/opt/orv/kr3/kdm/log/log_summary
+$analysis.path MakeDirectory=no
+$analysis.path TriggerLimitIntervalSec=0
+$analysis.path Unit=$analysis.service
+$analysis.path WantedBy=paths.target
+$analysis.timer Unit=$analysis.service
+$analysis.timer OnUnitInactiveSec=5min
+$analysis.timer WantedBy=timers.target
+$analysis.service Type=oneshot
+$analysis.service ExecStart=/opt/orv/kr3/kdm/analysis/bin/krlog_analysis --scan
+$analysis.service StartLimitIntervalSec=0
+$analysis.service ConditionPathExists=/var/opt/orv/kr3/kdm/log/log_summary
+$analysis.service ProtectSystem=strict
+$analysis.service PrivateNetwork=yes
+$analysis.service UMask=0022
+LINES
+service=$units/$analysis.service
+writable=$(grep -E '^(ReadWritePaths|StateDirectory|LogsDirectory|CacheDirectory|RuntimeDirectory)=' "$service")
+[ "$writable" = "ReadWritePaths=$history" ] || fail "the analyser's scan may write: $writable"
+! grep -qE '^CapabilityBoundingSet=.*CAP_(CHOWN|FOWNER|SETUID|SETGID|SYS_ADMIN)|^AmbientCapabilities=|^SystemCallFilter=@chown' "$service" ||
+  fail "the analyser's scan may give files away or change who it is"
+[ -d "$root$history" ] && [ "$(stat -c '%a %U %G' "$root$history")" = "755 root root" ] ||
+  fail "the history folder is not shipped as root's, 0755"
+
 unshare -m --propagation private bash -c '
   mkdir -p /opt /run/systemd && mount --bind "$1/opt" /opt && mount -t tmpfs tmpfs /run/systemd &&
   MANPATH="$1/usr/share/man" systemd-analyze verify "$1/lib/systemd/system/krlog-ecc-scan.path" \
     "$1/lib/systemd/system/krlog-ecc-scan.service" "$1/lib/systemd/system/krlog-ecc-scan.timer" \
     "$1/lib/systemd/system/krlog-ecc-metrics.timer" \
-    "$1/lib/systemd/system/krlog-ecc-metrics.service"
+    "$1/lib/systemd/system/krlog-ecc-metrics.service" \
+    "$1/lib/systemd/system/krlog-analysis-scan.path" "$1/lib/systemd/system/krlog-analysis-scan.service" \
+    "$1/lib/systemd/system/krlog-analysis-scan.timer"
 ' _ "$root" || fail "systemd-analyze verify"
+
+# The exposure of each shipped service, as systemd rates its unit file; the
+# booted test rates them again from a running manager.
+for name in krlog-ecc-scan krlog-ecc-metrics krlog-analysis-scan; do
+  exposure=$(systemd-analyze security --offline=yes --no-pager "$units/$name.service" 2>/dev/null |
+    sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
+  awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.0) }' || fail "$name.service is exposed at ${exposure:-?}"
+done
 [ "$status" = 0 ] && echo "systemd units ok"
 exit "$status"

@@ -7,7 +7,7 @@ Every event is the sample event 12 (its archive in SAMPLE_FOLDER, as
 make_sample_logs.sh writes it) under log number i (FIRST, default 0, to
 FIRST+N-1, five digits), one second apart from 2026-12-01: the archive's name
 and its members' folder carry the event's time and number, as the host writes
-them. The summary lines are appended to OUTPUT_FOLDER/log_summary and name
+them, and each archive's time is its event's. The summary lines are appended to OUTPUT_FOLDER/log_summary and name
 OUTPUT_FOLDER as the data folder.
 """
 import bz2
@@ -44,8 +44,12 @@ def main():
                     info = tarfile.TarInfo(event_stem + "/" + name)
                     info.size, info.mode = len(data), 0o644
                     packed.addfile(info, io.BytesIO(data))
-            with open(os.path.join(output, event_stem + ".tbz2"), "wb") as out:
+            path = os.path.join(output, event_stem + ".tbz2")
+            with open(path, "wb") as out:
                 out.write(bz2.compress(raw.getvalue(), 9))
+            # Written when the event happened, as the host writes it.
+            stamp = when.replace(tzinfo=datetime.timezone.utc).timestamp()
+            os.utime(path, (stamp, stamp))
             summary.write("%s %s 1 ERROR_CORE(03) ST=0000 %s\n" % (when.strftime("%y%m%d-%H%M%S"), number, output))
 
 

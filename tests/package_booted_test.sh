@@ -162,9 +162,9 @@ core_line() {  # NUMBER: the event's summary line, appended as the management so
   printf '261201-12%04d %s 3 ERROR_CORE(03) ST=0000 %s\n' "$1" "$(core_number "$1")" "$log" >>"$root$log/log_summary"
 }
 # verdicts.py: the stored documents (a JSON array on standard input) of
-# card 3: "numbers" their log numbers one a line; "pick NUMBER" the newest
-# document of NUMBER, keys sorted; "kind NUMBER" its error kind ("none" for
-# a result); "canonical" a single document, keys sorted.
+# card 3's events: "numbers" their log numbers one a line; "pick NUMBER" the newest
+# document of NUMBER (of any card), keys sorted; "kind NUMBER" its error kind
+# ("none" for a result); "canonical" a single document, keys sorted.
 cat >"$work/verdicts.py" <<'PYTHON'
 import json, sys
 what = sys.argv[1]
@@ -172,12 +172,15 @@ data = json.load(sys.stdin)
 if what == "canonical":
     print(json.dumps(data, sort_keys=True))
     sys.exit(0)
-card3 = [d for d in data if isinstance(d, dict) and str(d.get("card", {}).get("number")) == "3"]
+# Card 3's events, told by their numbers (800NN): a failed analysis names no
+# card.
+card3 = [d for d in data if isinstance(d, dict) and str(d.get("logNumber", "")).startswith("800")]
 if what == "numbers":
     for d in card3:
         print(d.get("logNumber", "?"))
     sys.exit(0)
-mine = [d for d in card3 if d.get("logNumber") == sys.argv[2]]
+# A failed analysis names no card: its log number alone tells it.
+mine = [d for d in data if isinstance(d, dict) and d.get("logNumber") == sys.argv[2]]
 if not mine:
     sys.exit(1)
 if what == "pick":
@@ -293,7 +296,7 @@ card3_lines() { inside "$analyser" --history "$@" | grep -cE '^[^ ]+  [^ ]+  KR3
 has_card3_lines() { [ "$(card3_lines)" -ge "$1" ]; }
 wait_for 60 "the burst gets its verdicts" has_card3_lines 21
 wait_for 30 "the analyser's scan ends" analysis_idle
-expected=$(for n in $(seq 1 21); do core_number "$n"; done)
+expected=$(for n in $(seq 1 21); do core_number "$n" && echo; done)
 current=$(history_json | verdicts numbers | sort)
 [ "$current" = "$expected" ] || { fail "current verdicts of card 3"; diff <(echo "$expected") <(echo "$current") | head; }
 everything=$(history_json --all | verdicts numbers | sort)
@@ -339,8 +342,10 @@ core_line 30
 wait_for 30 "the event without its archive gets a failed verdict" verdict_is 30 archiveMissing
 core_archive 30
 wait_for 30 "the safety net analyses the event once its archive is there" verdict_is 30 none
-[ "$(history_json --all | verdicts numbers | grep -cx "$(core_number 30)")" = 2 ] ||
+[ "$(history_json --all | verdicts numbers | grep -cx "$(core_number 30)")" = 2 ] || {
   fail "the late archive's event: not one superseded and one current verdict"
+  inside "$analyser" --history --all | grep "  $(core_number 30)  "
+}
 rm -r "$root/etc/systemd/system/krlog-analysis-scan.timer.d"
 inside systemctl daemon-reload
 wait_for 30 "the analyser's scan ends" analysis_idle

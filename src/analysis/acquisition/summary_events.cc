@@ -31,6 +31,9 @@ StageResult<SummaryEvents> SummaryEvents::read(const EventRequest& request) {
   events.request_ = request;
   events.file_ = openRegularStream(request.summaryPath);
   if (!events.file_) return RunMessage{MessageKind::summaryFileMissing, "", ""};
+  if (::fstat(fileno(events.file_.get()), &events.read_) != 0) {
+    return RunMessage{MessageKind::summaryFileMissing, "", ""};
+  }
 
   const KeyedHash hash;
   LinePieceReader reader(events.file_.get(), kSummaryLineBuffer);
@@ -72,6 +75,13 @@ std::string SummaryEvents::readPiece(const LineNote& note) const {
     done += static_cast<std::size_t>(got);
   }
   return piece;
+}
+
+bool SummaryEvents::changedSinceRead() const {
+  struct stat now {};
+  if (::stat(request_.summaryPath.c_str(), &now) != 0) return false;
+  return now.st_dev != read_.st_dev || now.st_ino != read_.st_ino || now.st_size != read_.st_size ||
+         now.st_mtim.tv_sec != read_.st_mtim.tv_sec || now.st_mtim.tv_nsec != read_.st_mtim.tv_nsec;
 }
 
 SummaryEvent SummaryEvents::event(std::size_t position) const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "analysis/core/event_request.h"
 #include "analysis/core/log_summary_entry.h"
 #include "analysis/core/stage_result.h"
@@ -36,6 +38,10 @@ class SummaryEvents {
   // meanwhile) comes back with no fields.
   SummaryEvent event(std::size_t position) const;
 
+  // Whether the summary at the request's path is no longer what was read
+  // (lines were added, or another file took its place).
+  bool changedSinceRead() const;
+
  private:
   struct LineNote {
     std::uint64_t numberKey;
@@ -49,6 +55,7 @@ class SummaryEvents {
 
   EventRequest request_;
   UniqueFile file_;
+  struct stat read_ {};  // the file as it was when reading began
   // Notes grouped by number, in file order within a group.
   std::vector<LineNote> notes_;
   // Each event's group in notes_, in order of first appearance.

@@ -132,6 +132,9 @@ class VerdictStore {
   VerdictStore() = default;
   // The database's path in messages: "history: <path>: <why>".
   std::string failure(std::string_view why) const;
+  // The same for a failure of the library's, telling what to do about a
+  // journal that a dead scan left.
+  std::string databaseFailure(std::string_view why) const;
   Result<void, std::string> configure(Access access);
   Result<void, std::string> upgrade();
   // Refuses a read or write that the schema as opened cannot serve.

@@ -193,3 +193,26 @@ buckets = ("krlog-ecc-buckets 1\napplied KR1_261207101010_00061_CRCT_MCU_52 KR3-
 put("bucket_state", "whole", buckets)
 put("bucket_state", "odd_words", "krlog-ecc-buckets 1\nbucket B%20d_1%25_VR_AT1.csv - %2D %01%0A A%FF %252D 60 0 0 1\n")
 put("bucket_state", "cut", buckets[:150])
+
+# history_document: the analyser's documents as the scan stores them: a
+# result with a 25/75 split, a short result, a failed analysis, and damaged
+# ones (cut, not an object, texts with terminal controls).
+result_doc = ('{\n  "schemaVersion": 1,\n  "logNumber": "00012",\n  "card": {"number": "1", "boardName": "KR3",'
+              ' "serialNumber": "SN0001", "busId": "0000:3b:00.0"},\n  "event": {"time": "170102,12:34:56",'
+              ' "category": "ERR_PCIE", "errorCode": "01", "status": "ST=0000", "titles": {"console":'
+              ' "ERROR PCIE [PCIE01]", "syslog": "ERROR PCIE [01]"}},\n  "errorBitCount": 1,\n  "rootCauses": [],\n'
+              '  "faultCodes": ["PCIE01", "fruKR"],\n  "suspects": {"split": "25/75", "units": [{"unit": "KR",'
+              ' "percent": 25, "name": "KR card", "serialNumber": "SN0001", "busId": "0000:3b:00.0"}],'
+              ' "host": {"unit": "KH", "percent": 75, "name": "host"}},\n  "notes": [{"kind": "advice",'
+              ' "text": "Please check LED."}],\n  "notices": []\n}\n')
+put("history_document", "result", result_doc)
+put("history_document", "short", '{"schemaVersion":1,"logNumber":"00013","card":{"number":"0"},"event":{"time":'
+    '"170102,00:00:01","eventName":"ERROR_CORE(03)","status":"ST=0002","titles":{"console":"","syslog":""}},'
+    '"notes":[{"kind":"precedingLog","text":"Please refer to the preceding log."}],"notices":[]}\n')
+put("history_document", "failed", '{\n  "schemaVersion": 1,\n  "logNumber": "00099",\n  "error": {\n    "kind":'
+    ' "logNumberMissing",\n    "text": "Error : Not found log number in the log summary file.",\n'
+    '    "exitStatus": 1\n  }\n}\n')
+put("history_document", "cut", result_doc[:200])
+put("history_document", "controls", '{"card":{"number":"1\\u001b[2J","serialNumber":"SN\\u007f\\u009b\\u0000"},'
+    '"event":{"titles":{"console":"\x7f\xc2\x9b\t"}},"suspects":{"units":[{"unit":"K\\nR","percent":100}]}}')
+put("history_document", "not_utf8", b'170102,12:34:56\x1b\xff\x9b' + b'{"card":{"serialNumber":"\xff"}}')

@@ -21,7 +21,7 @@ std::int64_t rowCount(SqliteDatabase& database) {
   return count.value().columnInt64(0);
 }
 
-TEST(SqliteTransaction, RollsBackUnlessCommitted) {
+TEST(HistorySqliteTransaction, RollsBackUnlessCommitted) {
   SqliteDatabase database = memoryDatabase();
   ASSERT_TRUE(database.execute("CREATE TABLE t (x)").ok());
   {
@@ -43,7 +43,7 @@ TEST(SqliteTransaction, RollsBackUnlessCommitted) {
   EXPECT_EQ(rowCount(database), 1);
 }
 
-TEST(SqliteStatement, BindsTextWithItsLengthAndNullsAsNull) {
+TEST(HistorySqliteStatement, BindsTextWithItsLengthAndNullsAsNull) {
   SqliteDatabase database = memoryDatabase();
   Result<SqliteStatement, std::string> select =
       SqliteStatement::prepare(database, "SELECT ?1, length(CAST(?1 AS BLOB)), ?2, ?3, ?4, ?5");
@@ -69,7 +69,7 @@ TEST(SqliteStatement, BindsTextWithItsLengthAndNullsAsNull) {
   EXPECT_EQ(statement.columnOptionalText(2), std::nullopt);
 }
 
-TEST(SqliteStatement, ReportsFailuresWithTheLibrarysMessage) {
+TEST(HistorySqliteStatement, ReportsFailuresWithTheLibrarysMessage) {
   SqliteDatabase database = memoryDatabase();
   ASSERT_TRUE(database.execute("CREATE TABLE t (x NOT NULL)").ok());
 

@@ -26,7 +26,7 @@ constexpr const char* kResult = R"j({
   "notices": []
 })j";
 
-TEST(VerdictColumns, ReadsAResult) {
+TEST(HistoryColumns, ReadsAResult) {
   const VerdictColumns columns = verdictColumns(kResult, kFallbacks);
   EXPECT_EQ(columns.eventTime, "170101,01:02:03");
   EXPECT_EQ(columns.cardNumber, "1");
@@ -40,7 +40,7 @@ TEST(VerdictColumns, ReadsAResult) {
   EXPECT_EQ(columns.errorKind, "");
 }
 
-TEST(VerdictColumns, ReadsAShortResultAndAFailedAnalysisWithTheFallbacksForWhatTheyLack) {
+TEST(HistoryColumns, ReadsAShortResultAndAFailedAnalysisWithTheFallbacksForWhatTheyLack) {
   const VerdictColumns brief = verdictColumns(
       R"j({"schemaVersion":1,"logNumber":"00013","card":{"number":"0"},
           "event":{"time":"170102,00:00:01","eventName":"ERROR_CORE(03)","status":"ST=0002",
@@ -70,7 +70,7 @@ TEST(VerdictColumns, ReadsAShortResultAndAFailedAnalysisWithTheFallbacksForWhatT
   EXPECT_EQ(verdictColumns(R"({"error":{"kind":""}})", kFallbacks).errorKind, "unknown");
 }
 
-TEST(VerdictColumns, BlamesTheUnitWithTheLargerPercentAndTheCardOnATie) {
+TEST(HistoryColumns, BlamesTheUnitWithTheLargerPercentAndTheCardOnATie) {
   const struct {
     const char* suspects;
     const char* topUnit;
@@ -102,7 +102,7 @@ TEST(VerdictColumns, BlamesTheUnitWithTheLargerPercentAndTheCardOnATie) {
   }
 }
 
-TEST(VerdictColumns, AValueOfTheWrongTypeTakesTheFallback) {
+TEST(HistoryColumns, AValueOfTheWrongTypeTakesTheFallback) {
   const VerdictColumns columns = verdictColumns(
       R"({"card":{"number":1,"serialNumber":["SN"]},"event":{"time":null,"category":5,"eventName":"NAME",
           "titles":{"console":{}}},"notes":{"kind":"advice"},"error":"broken"})",
@@ -120,7 +120,7 @@ TEST(VerdictColumns, AValueOfTheWrongTypeTakesTheFallback) {
   EXPECT_EQ(noEvent.category, kFallbacks.category);
 }
 
-TEST(VerdictColumns, ATextThatIsNoDocumentGivesTheFallbacks) {
+TEST(HistoryColumns, ATextThatIsNoDocumentGivesTheFallbacks) {
   const std::string texts[] = {
       "",
       "not json",
@@ -144,7 +144,7 @@ TEST(VerdictColumns, ATextThatIsNoDocumentGivesTheFallbacks) {
   EXPECT_EQ(verdictColumns(deep, kFallbacks).errorKind, "");
 }
 
-TEST(VerdictColumns, CutsLongTextsAtTheStartOfACharacter) {
+TEST(HistoryColumns, CutsLongTextsAtTheStartOfACharacter) {
   std::string euros;
   for (int i = 0; i < 100; ++i) euros += "\xe2\x82\xac";  // 300 bytes
   const VerdictColumns columns = verdictColumns(

@@ -172,6 +172,16 @@ Result<int, std::string> userVersion(SqliteDatabase& database) {
 
 std::string VerdictStore::failure(std::string_view why) const { return failureAt(path_, why); }
 
+std::string VerdictStore::databaseFailure(std::string_view why) const {
+  // A reader cannot undo what a scan that died left in the journal; a writer
+  // does on its first read.
+  if (database_ && sqlite3_extended_errcode(database_->get()) == SQLITE_READONLY_ROLLBACK) {
+    return failure(std::string(why) + "; a scan stopped while writing, and the next scan (krlog_analysis --scan)"
+                                      " undoes its part");
+  }
+  return failure(why);
+}
+
 Result<VerdictStore, std::string> VerdictStore::open(const std::string& folderPath, Access access) {
   const bool writing = access == Access::readWrite;
   Result<OpenedFolder, std::string> folder = openFolder(folderPath, writing);
@@ -234,7 +244,7 @@ Result<void, std::string> VerdictStore::configure(Access access) {
   sqlite3_db_config(database.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(database.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   Result<void, std::string> set = database.execute("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL");
-  if (!set.ok()) return failure(set.failure());
+  if (!set.ok()) return databaseFailure(set.failure());
   if (access == Access::readWrite) {
     // The rollback journal, so that a reader without write access to the
     // folder can read.
@@ -243,7 +253,7 @@ Result<void, std::string> VerdictStore::configure(Access access) {
   }
 
   Result<int, std::string> version = userVersion(database);
-  if (!version.ok()) return failure(version.failure());
+  if (!version.ok()) return databaseFailure(version.failure());
   version_ = version.value();
   if (version_ > kHistorySchemaVersion) {
     return failure("schema version " + std::to_string(version_) + " is newer than this program's " +
@@ -312,7 +322,7 @@ Result<bool, std::string> VerdictStore::holdsCurrent(const EventInputs& inputs) 
       .bindOptionalInt64(5, inputs.archiveSize)
       .bindOptionalInt64(6, inputs.archiveModified);
   Result<StepResult, std::string> stepped = query.step();
-  if (!stepped.ok()) return failure(stepped.failure());
+  if (!stepped.ok()) return databaseFailure(stepped.failure());
   return stepped.value() == StepResult::row;
 }
 
@@ -401,7 +411,7 @@ Result<std::optional<ScanRecord>, std::string> VerdictStore::lastScan() {
   if (!statement.ok()) return failure(statement.failure());
   SqliteStatement& query = statement.value();
   Result<StepResult, std::string> stepped = query.step();
-  if (!stepped.ok()) return failure(stepped.failure());
+  if (!stepped.ok()) return databaseFailure(stepped.failure());
   if (stepped.value() == StepResult::done) return std::optional<ScanRecord>();
   return std::optional<ScanRecord>(ScanRecord{query.columnInt64(0), query.columnInt64(1), query.columnInt64(2),
                                               query.columnInt64(3), query.columnInt64(4) != 0});
@@ -420,7 +430,7 @@ Result<std::vector<Verdict>, std::string> VerdictStore::history(const HistoryFil
       .bindInt64(4, filter.includeSuperseded ? 1 : 0);
   for (;;) {
     Result<StepResult, std::string> stepped = query.step();
-    if (!stepped.ok()) return failure(stepped.failure());
+    if (!stepped.ok()) return databaseFailure(stepped.failure());
     if (stepped.value() == StepResult::done) return verdicts;
     verdicts.push_back(verdictOf(query));
   }

@@ -90,8 +90,10 @@ class VerdictStore {
   // owned by root and writable by no group or other user, the file must be a
   // regular file. readWrite creates a missing folder (0755, its parent must
   // exist) and database (0644), and upgrades an older schema; a newer schema
-  // is refused in both modes. readOnly of a missing folder or file gives an
-  // empty store that holds no verdict (`present()` false).
+  // is refused in both modes. readOnly reads an older schema as far as it
+  // holds what a read needs, and refuses the rest with a word that a scan
+  // upgrades it. readOnly of a missing folder or file gives an empty store
+  // that holds no verdict (`present()` false).
   static Result<VerdictStore, std::string> open(const std::string& folderPath, Access access);
 
   // For tests and the fuzzer: a store over a connection opened by the
@@ -132,6 +134,9 @@ class VerdictStore {
   VerdictStore() = default;
   // The database's path in messages: "history: <path>: <why>".
   std::string failure(std::string_view why) const;
+  // The same for a failure of the library's, telling what to do about a
+  // journal that a dead scan left.
+  std::string databaseFailure(std::string_view why) const;
   Result<void, std::string> configure(Access access);
   Result<void, std::string> upgrade();
   // Refuses a read or write that the schema as opened cannot serve.

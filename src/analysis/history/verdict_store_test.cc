@@ -46,7 +46,7 @@ mode_t modeOf(const std::string& path) {
 
 // The store's checks trust root only: the tests make root's folders and
 // hand some to another user.
-class VerdictStoreTest : public ::testing::Test {
+class HistoryStore : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "the history trusts only folders and files of root";
@@ -93,7 +93,7 @@ class VerdictStoreTest : public ::testing::Test {
   std::string file_ = folder_ + "/history.db";
 };
 
-TEST_F(VerdictStoreTest, MakesTheFolderAndTheFileWithTheirModesWhateverTheUmask) {
+TEST_F(HistoryStore, MakesTheFolderAndTheFileWithTheirModesWhateverTheUmask) {
   const mode_t oldMask = ::umask(077);
   Result<VerdictStore, std::string> made = VerdictStore::open(folder_, VerdictStore::Access::readWrite);
   ::umask(oldMask);
@@ -114,7 +114,7 @@ TEST_F(VerdictStoreTest, MakesTheFolderAndTheFileWithTheirModesWhateverTheUmask)
   EXPECT_TRUE(again.ok()) << again.failure();
 }
 
-TEST_F(VerdictStoreTest, AReaderOfAMissingFolderOrFileFindsAnEmptyStoreAndMakesNothing) {
+TEST_F(HistoryStore, AReaderOfAMissingFolderOrFileFindsAnEmptyStoreAndMakesNothing) {
   for (const std::string& folder : {folder_, folder_ + "/below/further"}) {
     Result<VerdictStore, std::string> opened = VerdictStore::open(folder, VerdictStore::Access::readOnly);
     ASSERT_TRUE(opened.ok()) << opened.failure();
@@ -139,7 +139,7 @@ TEST_F(VerdictStoreTest, AReaderOfAMissingFolderOrFileFindsAnEmptyStoreAndMakesN
   EXPECT_EQ(writer.failure(), "history: " + folder_ + "/below: no such folder");
 }
 
-TEST_F(VerdictStoreTest, StoresAVerdictAndReadsEveryFieldBack) {
+TEST_F(HistoryStore, StoresAVerdictAndReadsEveryFieldBack) {
   VerdictStore writer = openStore();
   EventInputs inputs = inputsOf("00012");
   inputs.archiveName = "KR1_170102123456_00012_ERR_CORE_03.tbz2";
@@ -181,7 +181,7 @@ TEST_F(VerdictStoreTest, StoresAVerdictAndReadsEveryFieldBack) {
   EXPECT_FALSE(reader.recordScan({}).ok());
 }
 
-TEST_F(VerdictStoreTest, HoldsCurrentOnlyForExactlyTheInputsOfTheCurrentVerdict) {
+TEST_F(HistoryStore, HoldsCurrentOnlyForExactlyTheInputsOfTheCurrentVerdict) {
   VerdictStore verdicts = openStore();
   EventInputs withoutArchive = inputsOf("00012");
   EventInputs withArchive = inputsOf("00013");
@@ -221,7 +221,7 @@ TEST_F(VerdictStoreTest, HoldsCurrentOnlyForExactlyTheInputsOfTheCurrentVerdict)
   }
 }
 
-TEST_F(VerdictStoreTest, ANewVerdictSupersedesTheEventsEarlierOneAndKeepsIt) {
+TEST_F(HistoryStore, ANewVerdictSupersedesTheEventsEarlierOneAndKeepsIt) {
   VerdictStore verdicts = openStore();
   EventInputs first = inputsOf("00012");
   EventInputs second = first;
@@ -252,7 +252,7 @@ TEST_F(VerdictStoreTest, ANewVerdictSupersedesTheEventsEarlierOneAndKeepsIt) {
   EXPECT_EQ(all[2].inputs.summaryLine, first.summaryLine);
 }
 
-TEST_F(VerdictStoreTest, HistoryFiltersAndGivesTheNewestEventFirst) {
+TEST_F(HistoryStore, HistoryFiltersAndGivesTheNewestEventFirst) {
   VerdictStore verdicts = openStore();
   // Stored out of event order; 00003 and 00004 share a time.
   store(verdicts, inputsOf("00001"), columnsOf("170101,10:00:00", "1"));
@@ -288,7 +288,7 @@ TEST_F(VerdictStoreTest, HistoryFiltersAndGivesTheNewestEventFirst) {
   EXPECT_TRUE(all.back().current == false && all[all.size() - 2].current);
 }
 
-TEST_F(VerdictStoreTest, RefusesAFolderOrFileThatAnotherUserCouldHaveChanged) {
+TEST_F(HistoryStore, RefusesAFolderOrFileThatAnotherUserCouldHaveChanged) {
   {
     VerdictStore made = openStore();
     store(made, inputsOf("00012"), columnsOf("170102,12:34:56"));
@@ -365,7 +365,7 @@ TEST_F(VerdictStoreTest, RefusesAFolderOrFileThatAnotherUserCouldHaveChanged) {
             "history: " + temp_.path() + "/x/../analysis: not a plain path (holds . or ..)");
 }
 
-TEST_F(VerdictStoreTest, RefusesANewerSchemaInBothModes) {
+TEST_F(HistoryStore, RefusesANewerSchemaInBothModes) {
   { openStore(); }
   {
     SqliteDatabase raw = rawDatabase();
@@ -376,7 +376,7 @@ TEST_F(VerdictStoreTest, RefusesANewerSchemaInBothModes) {
   }
 }
 
-TEST_F(VerdictStoreTest, RefusesAFileThatIsNoDatabase) {
+TEST_F(HistoryStore, RefusesAFileThatIsNoDatabase) {
   ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
   temp_.write("analysis/history.db", std::string(4096, 'x'));
   for (VerdictStore::Access access : {VerdictStore::Access::readOnly, VerdictStore::Access::readWrite}) {
@@ -384,7 +384,7 @@ TEST_F(VerdictStoreTest, RefusesAFileThatIsNoDatabase) {
   }
 }
 
-TEST_F(VerdictStoreTest, UpgradesAVersionOneDatabaseAndAReaderReadsWhatItHolds) {
+TEST_F(HistoryStore, UpgradesAVersionOneDatabaseAndAReaderReadsWhatItHolds) {
   ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
   {
     Result<SqliteDatabase, std::string> made =
@@ -431,7 +431,7 @@ TEST_F(VerdictStoreTest, UpgradesAVersionOneDatabaseAndAReaderReadsWhatItHolds) 
   EXPECT_FALSE(scan.value()->completed);
 }
 
-TEST_F(VerdictStoreTest, KeepsTheLastThousandScans) {
+TEST_F(HistoryStore, KeepsTheLastThousandScans) {
   Result<SqliteDatabase, std::string> memory =
       SqliteDatabase::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   ASSERT_TRUE(memory.ok());
@@ -465,7 +465,7 @@ int inChild(const std::function<void()>& body) {
   return status;
 }
 
-TEST_F(VerdictStoreTest, AStoreThatDiesBeforeItsCommitLeavesThePreviousState) {
+TEST_F(HistoryStore, AStoreThatDiesBeforeItsCommitLeavesThePreviousState) {
   {
     VerdictStore made = openStore();
     store(made, inputsOf("00012"), columnsOf("170102,12:34:56"), "{\"n\":1}");
@@ -503,7 +503,33 @@ TEST_F(VerdictStoreTest, AStoreThatDiesBeforeItsCommitLeavesThePreviousState) {
   }
 }
 
-TEST_F(VerdictStoreTest, StoresKilledAtAnyMomentLeaveOneCurrentVerdictPerEvent) {
+TEST_F(HistoryStore, AReaderAfterAScanThatDiedWritingIsToldThatTheNextScanMendsIt) {
+  { openStore(); }
+  const int status = inChild([&] {
+    SqliteDatabase raw = rawDatabase();
+    sqlite3* handle = raw.get();
+    // A cache of one page writes the changed pages into the file before
+    // the commit: the journal is needed to undo them.
+    sqlite3_exec(handle, "PRAGMA cache_size = 1", nullptr, nullptr, nullptr);
+    Result<VerdictStore, std::string> opened = VerdictStore::openForTesting(std::move(raw));
+    if (!opened.ok()) ::_exit(10);
+    sqlite3_commit_hook(handle, [](void*) -> int { ::_exit(3); }, nullptr);
+    (void)opened.value().store(inputsOf("00012"), kTables, 0, columnsOf("t"), std::string(500000, 'x'));
+    ::_exit(11);
+  });
+  ASSERT_EQ(status, 3 << 8);
+  ASSERT_TRUE(fs::exists(file_ + "-journal"));
+
+  EXPECT_EQ(refusal(VerdictStore::Access::readOnly),
+            "history: " + file_ + ": attempt to write a readonly database; a scan stopped while writing, and the"
+                                  " next scan (krlog_analysis --scan) undoes its part");
+  { openStore(); }
+  EXPECT_FALSE(fs::exists(file_ + "-journal"));
+  VerdictStore reader = openStore(VerdictStore::Access::readOnly);
+  EXPECT_TRUE(history(reader).empty());
+}
+
+TEST_F(HistoryStore, StoresKilledAtAnyMomentLeaveOneCurrentVerdictPerEvent) {
   { openStore(); }
   for (int round = 0; round < 5; ++round) {
     const pid_t child = ::fork();
@@ -541,7 +567,7 @@ TEST_F(VerdictStoreTest, StoresKilledAtAnyMomentLeaveOneCurrentVerdictPerEvent) 
   }
 }
 
-TEST_F(VerdictStoreTest, AFullDiskLeavesThePreviousState) {
+TEST_F(HistoryStore, AFullDiskLeavesThePreviousState) {
   { openStore(); }
   SqliteDatabase raw = rawDatabase();
   sqlite3* handle = raw.get();
@@ -566,7 +592,7 @@ TEST_F(VerdictStoreTest, AFullDiskLeavesThePreviousState) {
   EXPECT_EQ(all[0].document, "{\"n\":1}");
 }
 
-TEST_F(VerdictStoreTest, HostileTextsGoInAndComeOutUnchanged) {
+TEST_F(HistoryStore, HostileTextsGoInAndComeOutUnchanged) {
   VerdictStore verdicts = openStore();
   const std::string texts[] = {
       "it's \"quoted\"",
@@ -604,7 +630,7 @@ TEST_F(VerdictStoreTest, HostileTextsGoInAndComeOutUnchanged) {
   EXPECT_EQ(history(verdicts).size(), std::size(texts));
 }
 
-TEST_F(VerdictStoreTest, AScanWaitsForTheScanThatHoldsTheLock) {
+TEST_F(HistoryStore, AScanWaitsForTheScanThatHoldsTheLock) {
   VerdictStore first = openStore();
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);

@@ -1,5 +1,7 @@
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -62,6 +64,35 @@ Result<TableDigests, std::string> digestTables() {
   return digests;
 }
 
+// An archive written this recently may still be being copied in.
+constexpr std::int64_t kSettleNanoseconds = 2'000'000'000;
+constexpr auto kSettlePoll = std::chrono::milliseconds(200);
+constexpr int kSettlePolls = 50;  // ten seconds at the most
+// A summary that keeps changing while it is scanned is looked at again this
+// often in one scan; the safety net's next scan takes what is left.
+constexpr int kSummaryPasses = 10;
+
+std::int64_t nanosecondsOf(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::int64_t realNanoseconds() {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return nanosecondsOf(now);
+}
+
+// The archive's size and time once it has not changed for a while.
+bool statSettled(const std::string& path, struct stat& info) {
+  if (::stat(path.c_str(), &info) != 0) return false;
+  for (int poll = 0; poll < kSettlePolls && realNanoseconds() - nanosecondsOf(info.st_mtim) < kSettleNanoseconds;
+       ++poll) {
+    std::this_thread::sleep_for(kSettlePoll);
+    if (::stat(path.c_str(), &info) != 0) return false;
+  }
+  return true;
+}
+
 // The archive a run for the event reads, as the inputs name it.
 void addArchive(ArchiveFolderIndex& folders, const SummaryEvent& event, EventInputs& inputs) {
   if (event.entry.status == kReferToPrecedingStatus) return;
@@ -72,9 +103,9 @@ void addArchive(ArchiveFolderIndex& folders, const SummaryEvent& event, EventInp
   inputs.archiveName = names.firstMatch(*pattern, event.entry.eventTime, event.logNumber);
   if (!inputs.archiveName) return;
   struct stat info {};
-  if (::stat((event.entry.dataDirectory + "/" + *inputs.archiveName).c_str(), &info) != 0) return;
+  if (!statSettled(event.entry.dataDirectory + "/" + *inputs.archiveName, info)) return;
   inputs.archiveSize = static_cast<std::int64_t>(info.st_size);
-  inputs.archiveModified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  inputs.archiveModified = nanosecondsOf(info.st_mtim);
 }
 
 VerdictFallbacks fallbacksOf(const SummaryEvent& event, const EventInputs& inputs) {
@@ -150,37 +181,46 @@ int runScan(const ScanRequest& request, const ModeSettings& settings, const Line
   eventsRequest.logDirectory = request.logDirectory;
   eventsRequest.summaryPath =
       request.logDirectory ? *request.logDirectory + "/log_summary" : std::string(kDefaultSummaryPath);
-  StageResult<SummaryEvents> events = SummaryEvents::read(eventsRequest);
-  if (!events.ok()) return stop("cannot read the log summary " + eventsRequest.summaryPath);
-
   const std::string logFolder = logFolderKey(request.logDirectory);
   ArchiveFolderIndex folders;
-  for (std::size_t position = 0; position < events.value().size(); ++position) {
-    const SummaryEvent event = events.value().event(position);
-    if (event.logNumber.empty()) continue;  // the summary was cut short meanwhile
-    EventInputs inputs{logFolder, event.logNumber, event.line, std::nullopt, std::nullopt, std::nullopt};
-    addArchive(folders, event, inputs);
-    if (!request.rescan) {
-      Result<bool, std::string> stored = store.holdsCurrent(inputs);
-      if (!stored.ok()) return stop(stored.failure());
-      if (stored.value()) {
-        ++counts.alreadyStored;
-        continue;
+  // Lines the host adds while a scan runs are scanned before it ends: the
+  // path unit's next start may fall into this run. A rescan goes over the
+  // summary once; the passes after the first take only what is new.
+  bool everyEvent = request.rescan;
+  for (int pass = 0; pass < kSummaryPasses; ++pass) {
+    StageResult<SummaryEvents> events = SummaryEvents::read(eventsRequest);
+    if (!events.ok()) return stop("cannot read the log summary " + eventsRequest.summaryPath);
+    for (std::size_t position = 0; position < events.value().size(); ++position) {
+      const SummaryEvent event = events.value().event(position);
+      if (event.logNumber.empty()) continue;  // the summary was cut short meanwhile
+      EventInputs inputs{logFolder, event.logNumber, event.line, std::nullopt, std::nullopt, std::nullopt};
+      addArchive(folders, event, inputs);
+      if (!everyEvent) {
+        Result<bool, std::string> stored = store.holdsCurrent(inputs);
+        if (!stored.ok()) return stop(stored.failure());
+        if (stored.value()) {
+          if (pass == 0) ++counts.alreadyStored;
+          continue;
+        }
       }
-    }
 
-    EventRequest eventRequest = eventsRequest;
-    eventRequest.logNumber = event.logNumber;
-    DocumentOutput output;
-    const RunEnd end = analyseEvent(tables.value(), eventRequest, event.entry, &folders, output);
-    const std::string document = output.finish(end);
-    const VerdictColumns columns = verdictColumns(document, fallbacksOf(event, inputs));
-    if (Result<void, std::string> kept = store.store(inputs, digests.value(), now(), columns, document); !kept.ok()) {
-      return stop(kept.failure());
+      EventRequest eventRequest = eventsRequest;
+      eventRequest.logNumber = event.logNumber;
+      DocumentOutput output;
+      const RunEnd end = analyseEvent(tables.value(), eventRequest, event.entry, &folders, output);
+      const std::string document = output.finish(end);
+      const VerdictColumns columns = verdictColumns(document, fallbacksOf(event, inputs));
+      if (Result<void, std::string> kept = store.store(inputs, digests.value(), now(), columns, document);
+          !kept.ok()) {
+        return stop(kept.failure());
+      }
+      ++counts.analysed;
+      if (!columns.errorKind.empty()) ++counts.failed;
+      write({Channel::standardOutput, eventLine(event.logNumber, columns)});
     }
-    ++counts.analysed;
-    if (!columns.errorKind.empty()) ++counts.failed;
-    write({Channel::standardOutput, eventLine(event.logNumber, columns)});
+    if (!events.value().changedSinceRead()) break;
+    everyEvent = false;
+    folders = ArchiveFolderIndex();  // new archives came with the new lines
   }
 
   scan.finishedAt = now();

@@ -503,30 +503,48 @@ TEST_F(HistoryStore, AStoreThatDiesBeforeItsCommitLeavesThePreviousState) {
   }
 }
 
-TEST_F(HistoryStore, AReaderAfterAScanThatDiedWritingIsToldThatTheNextScanMendsIt) {
-  { openStore(); }
-  const int status = inChild([&] {
-    SqliteDatabase raw = rawDatabase();
-    sqlite3* handle = raw.get();
-    // A cache of one page writes the changed pages into the file before
-    // the commit: the journal is needed to undo them.
-    sqlite3_exec(handle, "PRAGMA cache_size = 1", nullptr, nullptr, nullptr);
-    Result<VerdictStore, std::string> opened = VerdictStore::openForTesting(std::move(raw));
-    if (!opened.ok()) ::_exit(10);
-    sqlite3_commit_hook(handle, [](void*) -> int { ::_exit(3); }, nullptr);
-    (void)opened.value().store(inputsOf("00012"), kTables, 0, columnsOf("t"), std::string(500000, 'x'));
-    ::_exit(11);
-  });
-  ASSERT_EQ(status, 3 << 8);
-  ASSERT_TRUE(fs::exists(file_ + "-journal"));
+// A scan that died while writing leaves its journal: a reader that may write
+// the file (root) undoes the dead scan's part and reads; any other reader is
+// told that the next scan mends it.
+TEST_F(HistoryStore, AReaderAfterAScanThatDiedWritingRecoversOrIsToldThatTheNextScanMendsIt) {
+  for (const bool asRoot : {false, true}) {
+    fs::remove(file_);
+    { openStore(); }
+    const int status = inChild([&] {
+      SqliteDatabase raw = rawDatabase();
+      sqlite3* handle = raw.get();
+      // A cache of one page writes the changed pages into the file before
+      // the commit: the journal is needed to undo them.
+      sqlite3_exec(handle, "PRAGMA cache_size = 1", nullptr, nullptr, nullptr);
+      Result<VerdictStore, std::string> opened = VerdictStore::openForTesting(std::move(raw));
+      if (!opened.ok()) ::_exit(10);
+      sqlite3_commit_hook(handle, [](void*) -> int { ::_exit(3); }, nullptr);
+      (void)opened.value().store(inputsOf("00012"), kTables, 0, columnsOf("t"), std::string(500000, 'x'));
+      ::_exit(11);
+    });
+    ASSERT_EQ(status, 3 << 8);
+    ASSERT_TRUE(fs::exists(file_ + "-journal"));
 
-  EXPECT_EQ(refusal(VerdictStore::Access::readOnly),
-            "history: " + file_ + ": attempt to write a readonly database; a scan stopped while writing, and the"
-                                  " next scan (krlog_analysis --scan) undoes its part");
-  { openStore(); }
-  EXPECT_FALSE(fs::exists(file_ + "-journal"));
-  VerdictStore reader = openStore(VerdictStore::Access::readOnly);
-  EXPECT_TRUE(history(reader).empty());
+    if (asRoot) {
+      VerdictStore reader = openStore(VerdictStore::Access::readOnly);
+      EXPECT_TRUE(history(reader).empty());
+      EXPECT_FALSE(fs::exists(file_ + "-journal"));
+      continue;
+    }
+    // Another user may pass through the folders and read the file, not write it.
+    fs::permissions(temp_.path(), fs::perms(0755));
+    const std::string told = "history: " + file_ +
+                             ": attempt to write a readonly database; a scan stopped while writing, and the"
+                             " next scan (krlog_analysis --scan) undoes its part";
+    const int reader = inChild([&] {
+      if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(10);
+      ::_exit(refusal(VerdictStore::Access::readOnly) == told ? 0 : 12);
+    });
+    EXPECT_EQ(reader, 0);
+    EXPECT_TRUE(fs::exists(file_ + "-journal"));
+    { openStore(); }
+    EXPECT_FALSE(fs::exists(file_ + "-journal"));
+  }
 }
 
 TEST_F(HistoryStore, StoresKilledAtAnyMomentLeaveOneCurrentVerdictPerEvent) {

@@ -9,9 +9,10 @@
 # BUILD is the build folder (its programs are installed into a staged root
 # with `cmake --install`); the sample tables are sealed with a key made for
 # the run. Every event is the sample CORE03 event (log 12) under its own log
-# number, archive and time. Every 97th event is also analysed on its own
-# (`krlog_analysis N LOG_DIRECTORY`), interleaved with `tar -xjOf` of its
-# archive. Run it on two processors: taskset -c 0,1 bench/analysis_scan_bench.sh build
+# number, archive and time (samples/make_event_burst.py). About 61 events spread
+# over the summary are also analysed on their own (`krlog_analysis N
+# LOG_DIRECTORY`), each after `tar -xjOf` of its archive, the floor of one
+# event's input. Run it on two processors: taskset -c 0,1 bench/analysis_scan_bench.sh build
 # Needs root and mount namespaces.
 set -euo pipefail
 build=$(cd "${1:?usage: analysis_scan_bench.sh BUILD [EVENTS...]}" && pwd)
@@ -37,9 +38,11 @@ if [ "${KRLOG_SCAN_BENCH_INSIDE:-}" = 1 ]; then
     end=$(date +%s%N)
     scan_ms=$(ms "$start" "$end")
     tail -n 1 "$stage/scan.out"
-    # Single analyses and the floor, alternating, on every 97th event.
+    # Single analyses and the floor, alternating, on 61 events spread over
+    # the summary (or all of a smaller one).
     : >"$stage/singles"
-    for ((i = 0; i < events; i += 97)); do
+    step=$(((events + 60) / 61))
+    for ((i = 0; i < events; i += step)); do
       number=$(printf '%05d' "$i")
       archive=$(printf '%s\n' "$logs"/KR1_*_"$number"_ERR_CORE_03.tbz2)
       a=$(date +%s%N); tar -xjOf "$archive" >/dev/null; b=$(date +%s%N)

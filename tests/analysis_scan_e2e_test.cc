@@ -19,7 +19,6 @@
 #include <iomanip>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +67,25 @@ std::vector<std::string> summaryNumbers(const Stage& stage) {
     if (fields >> time >> number && time[0] != '#' && number.size() >= 5) numbers.push_back(number);
   }
   return numbers;
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "NNNNN  CATEGORY  VERDICT", the verdict "-", "failed: KIND" or "KR|KH N%".
+bool isEventLine(std::string_view line) {
+  const std::size_t first = line.find("  ");
+  const std::size_t second = first == std::string_view::npos ? first : line.find("  ", first + 2);
+  if (second == std::string_view::npos) return false;
+  const std::string_view number = line.substr(0, first);
+  const std::string_view category = line.substr(first + 2, second - first - 2);
+  const std::string_view verdict = line.substr(second + 2);
+  const bool unit = verdict.size() > 4 && (verdict.starts_with("KR ") || verdict.starts_with("KH ")) &&
+                    verdict.back() == '%' && allDigits(verdict.substr(3, verdict.size() - 4));
+  return number.size() == 5 && allDigits(number) && !category.empty() &&
+         category.find(' ') == std::string_view::npos &&
+         (verdict == "-" || verdict.starts_with("failed: ") || unit);
 }
 
 RunResult scan(const Stage& stage, std::vector<std::string> more = {}, RunOptions options = {}) {
@@ -132,10 +150,9 @@ TEST_F(AnalysisScanTest, KeepsWhatJsonGivesForEachEventOnce) {
   EXPECT_EQ(first.err, "");
   const std::vector<std::string> printed = lines(first.out);
   ASSERT_EQ(printed.size(), numbers_.size() + 1) << first;
-  const std::regex eventLine(R"(\d{5}  \S+  (failed: \w+|-|K[RH] \d+%))");
   for (std::size_t at = 0; at < numbers_.size(); ++at) {
     EXPECT_TRUE(printed[at].starts_with(numbers_[at] + "  ")) << printed[at];
-    EXPECT_TRUE(std::regex_match(printed[at], eventLine)) << printed[at];
+    EXPECT_TRUE(isEventLine(printed[at])) << printed[at];
   }
   EXPECT_EQ(printed.back(), "analysed " + std::to_string(numbers_.size()) + " events (0 failed), 0 already stored");
 

@@ -217,6 +217,13 @@ std::string historyLine(const Verdict& verdict) {
   return line;
 }
 
+std::string scanLine(std::string_view logNumber, const VerdictColumns& columns) {
+  std::string line = clean(logNumber) + "  " + cleanOrDash(columns.category) + "  ";
+  if (!columns.errorKind.empty()) return line + "failed: " + clean(columns.errorKind);
+  if (columns.topUnit.empty()) return line + "-";
+  return line + clean(columns.topUnit) + " " + std::to_string(columns.topPercent) + "%";
+}
+
 std::string historyText(std::span<const Verdict> verdicts) {
   std::string text;
   for (const Verdict& verdict : verdicts) text += historyLine(verdict) + "\n";

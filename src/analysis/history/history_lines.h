@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "analysis/history/verdict_store.h"
 
@@ -20,6 +21,12 @@ namespace krlog::analysis {
 //   with "  (superseded)".
 // e.g. "170102,12:34:56  00012  KR1  SN0001  ERROR CORE [CORE03]  KR 100%  host 0%  1 note"
 std::string historyLine(const Verdict& verdict);
+
+// The line a scan prints for the event it analysed: log number, category
+// ("-" when none), then the unit blamed most and its percent ("KR 100%",
+// "-" when none) or "failed: <error kind>", fields two blanks apart.
+// e.g. "00012  ERR_CORE  KR 100%", "00099  -  failed: archiveMissing"
+std::string scanLine(std::string_view logNumber, const VerdictColumns& columns);
 
 // The verdicts one line each, in the order given (history() gives them
 // newest first), no header.

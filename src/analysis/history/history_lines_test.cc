@@ -60,6 +60,19 @@ TEST(HistoryText, OneLinePerVerdictInTheOrderGiven) {
   EXPECT_EQ(historyText({}), "");
 }
 
+TEST(ScanLine, TheEventsCategoryAndItsVerdict) {
+  std::vector<std::string> printed;
+  for (const Verdict& stored : tinyHistory()) printed.push_back(scanLine(stored.inputs.logNumber, stored.columns));
+  EXPECT_EQ(printed, (std::vector<std::string>{"00020  ERR_CORE  KR 100%", "00016  ERR_PCIE  KH 75%",
+                                               "00015  ERROR_CORE(03)  -", "00013  ERR_CORE  failed: archiveMissing",
+                                               "00012  ERR_CORE  KR 100%", "00012  ERR_CORE  KR 90%"}));
+  VerdictColumns hostile;
+  hostile.category = "ERR\nCORE";
+  hostile.errorKind = "archiveMissing";
+  EXPECT_EQ(scanLine("00\x1b" "9", hostile), "00?9  ERR?CORE  failed: archiveMissing");
+  EXPECT_EQ(scanLine("00099", VerdictColumns{}), "00099  -  -");
+}
+
 TEST(HistorySummaryText, CountsTheCurrentVerdictsPerCardAndSerialNumber) {
   // Card 1's SN0001 counts two results (the superseded verdict not at all),
   // its failed analysis counts under "-"; card 10 comes after card 2.

@@ -9,6 +9,7 @@
 #include "analysis/acquisition/event_archive.h"
 #include "analysis/acquisition/log_summary.h"
 #include "analysis/acquisition/summary_events.h"
+#include "analysis/history/history_lines.h"
 #include "analysis/history/verdict_columns.h"
 #include "analysis/history/verdict_store.h"
 #include "analysis/platform/file_digest.h"
@@ -29,28 +30,6 @@ std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 void writeError(const LineSink& write, const std::string& text) {
   write({Channel::standardError, "Error : " + text + "\n"});
-}
-
-// A text from the logs as one line: a control character shows as "?".
-std::string oneLine(std::string_view text) {
-  std::string line(text);
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return line;
-}
-
-// "00012  ERR_CORE  KR 100%", "00099  -  failed: archiveMissing".
-std::string eventLine(const std::string& logNumber, const VerdictColumns& columns) {
-  std::string line = oneLine(logNumber) + "  " + (columns.category.empty() ? "-" : oneLine(columns.category)) + "  ";
-  if (!columns.errorKind.empty()) {
-    line += "failed: " + oneLine(columns.errorKind);
-  } else if (columns.topUnit.empty()) {
-    line += "-";
-  } else {
-    line += oneLine(columns.topUnit) + " " + std::to_string(columns.topPercent) + "%";
-  }
-  return line + "\n";
 }
 
 Result<TableDigests, std::string> digestTables() {
@@ -216,7 +195,7 @@ int runScan(const ScanRequest& request, const ModeSettings& settings, const Line
       }
       ++counts.analysed;
       if (!columns.errorKind.empty()) ++counts.failed;
-      write({Channel::standardOutput, eventLine(event.logNumber, columns)});
+      write({Channel::standardOutput, scanLine(event.logNumber, columns) + "\n"});
     }
     if (!events.value().changedSinceRead()) break;
     everyEvent = false;

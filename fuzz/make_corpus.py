@@ -37,6 +37,13 @@ put("log_summary", "logdir", bytes([0x85]) + b"00013" + summary.encode())
 put("log_summary", "long_line", bytes([2]) + b"12" + b"261201-101530 00012 " + b"x" * 600 + b"\n")
 put("log_summary", "comment", bytes([2]) + b"12" + b"# 00012 1\n261201 00012 #x\n")
 
+# summary_events: byte 0 = window size (0 or 9: the usual one; else 1 to 8
+# lines), then the summary file, as the scan reads it.
+put("summary_events", "two", bytes([0]) + summary.encode())
+put("summary_events", "repeated", bytes([1]) + (summary + "261201-101532 00012 3 ERROR_LLC(30)\n").encode())
+put("summary_events", "long_line", bytes([2]) + b"261201-101530 00012 " + b"x" * 300 + b" 00014 1 E ST=0000 /d\n")
+put("summary_events", "short_numbers", bytes([3]) + b"261201 12 1 E\n261201 #00012 1 E\n261201 123456\n")
+
 # archive_name: event time NUL log number NUL archive name.
 put("archive_name", "match", b"261201-101530\x0000012\x00KR0_261201101530_00012_ERR_CORE_03.tbz2")
 put("archive_name", "meta", b"26.2[1]-(0)*+?\x00000|2\x00KR0_26.2[1]0)*+?_000|2_A_B_CC.tbz2")

@@ -157,7 +157,6 @@ int runMode(const std::vector<std::string>& arguments) {
   const krlog::analysis::LineSink write = [&output](const OutputLine& line) { output.lines({line}); };
   int exitStatus = 0;
   if (const auto* scan = std::get_if<krlog::analysis::ScanRequest>(&request.value())) {
-    krlog::analysis::placeHeapOnLargePages();
     exitStatus = krlog::analysis::runScan(*scan, settings, write);
   } else {
     exitStatus = krlog::analysis::runHistory(std::get<krlog::analysis::HistoryRequest>(request.value()), settings,

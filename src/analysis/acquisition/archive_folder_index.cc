@@ -11,20 +11,9 @@ namespace krlog::analysis {
 
 namespace {
 
-// An archive name begins "KR", any one character and "_"; what follows is
-// the event's date and time, "_", the log number and "_", all literal.
 constexpr std::size_t kFixedPartStart = 4;
 // The fixed part of a five-digit log number and a full event time.
 constexpr std::size_t kFixedPartLength = 12 + 1 + 5 + 1;
-
-std::string fixedPart(std::string_view eventTime, std::string_view logNumber) {
-  std::string part(clampedSubstring(eventTime, 0, 6));
-  part += clampedSubstring(eventTime, 7, 6);
-  part += '_';
-  part += logNumber;
-  part += '_';
-  return part;
-}
 
 bool hasFixedPart(std::string_view name) {
   return name.size() >= kFixedPartStart + kFixedPartLength && name[0] == 'K' && name[1] == 'R' &&
@@ -37,16 +26,29 @@ struct DirCloser {
 
 }  // namespace
 
-ArchiveFolderNames::ArchiveFolderNames(const std::string& path) {
+std::string archiveFixedPart(std::string_view eventTime, std::string_view logNumber) {
+  std::string part(clampedSubstring(eventTime, 0, 6));
+  part += clampedSubstring(eventTime, 7, 6);
+  part += '_';
+  part += logNumber;
+  part += '_';
+  return part;
+}
+
+ArchiveFolderNames::ArchiveFolderNames(const std::string& path, const KeyedHash& hash,
+                                       const std::unordered_set<std::uint64_t>* wanted)
+    : path_(path), hash_(&hash) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
   opened_ = dir != nullptr;
   if (!dir) return;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view name = entry->d_name;
-    const auto index = static_cast<std::uint32_t>(starts_.size());
+    if (!hasFixedPart(name)) continue;
+    const std::uint64_t key = hash(name.substr(kFixedPartStart, kFixedPartLength));
+    if (wanted != nullptr && !wanted->contains(key)) continue;
+    byFixedPart_.emplace_back(key, static_cast<std::uint32_t>(starts_.size()));
     starts_.push_back(static_cast<std::uint32_t>(names_.size()));
     names_ += name;
-    if (hasFixedPart(name)) byFixedPart_.emplace_back(hash_(name.substr(kFixedPartStart, kFixedPartLength)), index);
   }
   starts_.push_back(static_cast<std::uint32_t>(names_.size()));
   std::sort(byFixedPart_.begin(), byFixedPart_.end());
@@ -58,31 +60,34 @@ std::string_view ArchiveFolderNames::nameAt(std::uint32_t index) const {
 
 std::optional<std::string> ArchiveFolderNames::firstMatch(const CompiledPattern& pattern, std::string_view eventTime,
                                                           std::string_view logNumber) const {
-  auto matching = [&pattern](std::string_view name) {
-    std::string text(name);
-    return pattern.matches(text) ? std::optional(std::move(text)) : std::nullopt;
-  };
-  const std::string part = fixedPart(eventTime, logNumber);
+  const std::string part = archiveFixedPart(eventTime, logNumber);
   if (part.size() != kFixedPartLength) {
-    // An unusual time or number: every name is a candidate.
-    for (std::uint32_t index = 0; index + 1 < starts_.size(); ++index) {
-      if (std::optional<std::string> name = matching(nameAt(index))) return name;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(path_.c_str()));
+    while (const dirent* entry = dir ? readdir(dir.get()) : nullptr) {
+      std::string name = entry->d_name;
+      if (pattern.matches(name)) return name;
     }
     return std::nullopt;
   }
-  const std::uint64_t key = hash_(part);
+  const std::uint64_t key = (*hash_)(part);
   auto candidate = std::lower_bound(byFixedPart_.begin(), byFixedPart_.end(), std::pair(key, std::uint32_t{0}));
   for (; candidate != byFixedPart_.end() && candidate->first == key; ++candidate) {
-    if (std::optional<std::string> name = matching(nameAt(candidate->second))) return name;
+    std::string name(nameAt(candidate->second));
+    if (pattern.matches(name)) return name;
   }
   return std::nullopt;
+}
+
+void ArchiveFolderIndex::expect(std::string_view eventTime, std::string_view logNumber) {
+  if (!wanted_) wanted_.emplace();
+  wanted_->insert(hash_(archiveFixedPart(eventTime, logNumber)));
 }
 
 const ArchiveFolderNames& ArchiveFolderIndex::folder(const std::string& path) {
   auto found = folders_.find(path);
   if (found != folders_.end()) return found->second;
   if (folders_.size() >= kFoldersKept) folders_.clear();
-  return folders_.try_emplace(path, path).first->second;
+  return folders_.try_emplace(path, path, hash_, wanted_ ? &*wanted_ : nullptr).first->second;
 }
 
 }  // namespace krlog::analysis

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,47 +23,36 @@ struct SummaryEvent {
 // Every event of a log summary that a run can look up by number: each number
 // a line carries in its second field, once, in the order it first appears.
 // A number of one to four characters is left out: the run pads what it is
-// given to five, so no command line reaches it. The summary is read once,
-// keeping a small note per line; each event's lines are read again when the
-// event is asked for, so memory stays near the size of the notes whatever the
-// lines hold.
+// given to five, so no command line reaches it.
+//
+// The events come a window at a time, so that memory stays the same however
+// long the summary is: a window is the events whose first line is among the
+// next `windowLines` lines that carry a number. Each window reads the summary
+// again, once up to the window and once whole (later lines of an event set
+// its fields).
 class SummaryEvents {
  public:
-  // Reads the summary that `request` names (the log number is not used).
-  static StageResult<SummaryEvents> read(const EventRequest& request);
+  static constexpr std::size_t kWindowLines = 8192;
 
-  std::size_t size() const { return events_.size(); }
-  // The event at `position`, with the fields lookUpLogSummary gives for its
-  // number. An event whose lines cannot be read again (a summary cut short
-  // meanwhile) comes back with no fields.
-  SummaryEvent event(std::size_t position) const;
+  // Opens the summary that `request` names (the log number is not used).
+  static StageResult<SummaryEvents> open(const EventRequest& request, std::size_t windowLines = kWindowLines);
 
-  // Whether the summary at the request's path is no longer what was read
+  // The next window's events, each with the fields lookUpLogSummary gives for
+  // its number; false after the last window.
+  bool nextWindow(std::vector<SummaryEvent>& events);
+
+  // Whether the summary at the request's path is no longer what was opened
   // (lines were added, or another file took its place).
   bool changedSinceRead() const;
 
  private:
-  struct LineNote {
-    std::uint64_t numberKey;
-    std::uint64_t offset;
-    std::uint32_t length;
-    std::uint32_t order;
-  };
-
   SummaryEvents() = default;
-  std::string readPiece(const LineNote& note) const;
 
   EventRequest request_;
+  std::size_t windowLines_ = kWindowLines;
+  std::size_t windowStart_ = 0;  // in lines that carry a number
   UniqueFile file_;
-  struct stat read_ {};  // the file as it was when reading began
-  // Notes grouped by number, in file order within a group.
-  std::vector<LineNote> notes_;
-  // Each event's group in notes_, in order of first appearance.
-  struct EventGroup {
-    std::uint32_t begin;
-    std::uint32_t end;
-  };
-  std::vector<EventGroup> events_;
+  struct stat opened_ {};
 };
 
 }  // namespace krlog::analysis

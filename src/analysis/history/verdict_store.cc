@@ -404,7 +404,7 @@ Result<void, std::string> VerdictStore::recordScan(const ScanRecord& scan) {
 }
 
 Result<std::optional<ScanRecord>, std::string> VerdictStore::lastScan() {
-  if (!present()) return std::optional<ScanRecord>();
+  if (!present() || version_ == 0) return std::optional<ScanRecord>();
   if (Result<void, std::string> usable = need(2); !usable.ok()) return usable.failure();
   Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(
       *database_, "SELECT started_at, finished_at, analysed, failed, completed FROM scans ORDER BY id DESC LIMIT 1");
@@ -419,7 +419,9 @@ Result<std::optional<ScanRecord>, std::string> VerdictStore::lastScan() {
 
 Result<std::vector<Verdict>, std::string> VerdictStore::history(const HistoryFilter& filter) {
   std::vector<Verdict> verdicts;
-  if (!present()) return verdicts;
+  // A file with no schema yet (a first scan stopped before it made one)
+  // holds no verdict.
+  if (!present() || version_ == 0) return verdicts;
   if (Result<void, std::string> usable = need(1); !usable.ok()) return usable.failure();
   Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(*database_, kSelectVerdicts);
   if (!statement.ok()) return failure(statement.failure());

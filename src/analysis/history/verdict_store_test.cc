@@ -503,6 +503,23 @@ TEST_F(HistoryStore, AStoreThatDiesBeforeItsCommitLeavesThePreviousState) {
   }
 }
 
+// A first scan stopped between making the file and its tables leaves an
+// empty file: a reader sees an empty history, the next scan makes the tables.
+TEST_F(HistoryStore, AnEmptyFileIsAnEmptyHistory) {
+  fs::create_directories(folder_);
+  fs::permissions(folder_, fs::perms(0755));
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  VerdictStore reader = openStore(VerdictStore::Access::readOnly);
+  EXPECT_TRUE(history(reader).empty());
+  Result<std::optional<ScanRecord>, std::string> scan = reader.lastScan();
+  ASSERT_TRUE(scan.ok()) << scan.failure();
+  EXPECT_FALSE(scan.value());
+  VerdictStore writer = openStore();
+  EXPECT_EQ(writer.schemaVersion(), kHistorySchemaVersion);
+}
+
 // A scan that died while writing leaves its journal: a reader that may write
 // the file (root) undoes the dead scan's part and reads; any other reader is
 // told that the next scan mends it.

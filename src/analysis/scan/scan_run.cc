@@ -161,45 +161,46 @@ int runScan(const ScanRequest& request, const ModeSettings& settings, const Line
   eventsRequest.summaryPath =
       request.logDirectory ? *request.logDirectory + "/log_summary" : std::string(kDefaultSummaryPath);
   const std::string logFolder = logFolderKey(request.logDirectory);
-  ArchiveFolderIndex folders;
   // Lines the host adds while a scan runs are scanned before it ends: the
   // path unit's next start may fall into this run. A rescan goes over the
   // summary once; the passes after the first take only what is new.
   bool everyEvent = request.rescan;
   for (int pass = 0; pass < kSummaryPasses; ++pass) {
-    StageResult<SummaryEvents> events = SummaryEvents::read(eventsRequest);
+    StageResult<SummaryEvents> events = SummaryEvents::open(eventsRequest);
     if (!events.ok()) return stop("cannot read the log summary " + eventsRequest.summaryPath);
-    for (std::size_t position = 0; position < events.value().size(); ++position) {
-      const SummaryEvent event = events.value().event(position);
-      if (event.logNumber.empty()) continue;  // the summary was cut short meanwhile
-      EventInputs inputs{logFolder, event.logNumber, event.line, std::nullopt, std::nullopt, std::nullopt};
-      addArchive(folders, event, inputs);
-      if (!everyEvent) {
-        Result<bool, std::string> stored = store.holdsCurrent(inputs);
-        if (!stored.ok()) return stop(stored.failure());
-        if (stored.value()) {
-          if (pass == 0) ++counts.alreadyStored;
-          continue;
+    std::vector<SummaryEvent> window;
+    while (events.value().nextWindow(window)) {
+      ArchiveFolderIndex folders;
+      for (const SummaryEvent& event : window) folders.expect(event.entry.eventTime, event.logNumber);
+      for (const SummaryEvent& event : window) {
+        EventInputs inputs{logFolder, event.logNumber, event.line, std::nullopt, std::nullopt, std::nullopt};
+        addArchive(folders, event, inputs);
+        if (!everyEvent) {
+          Result<bool, std::string> stored = store.holdsCurrent(inputs);
+          if (!stored.ok()) return stop(stored.failure());
+          if (stored.value()) {
+            if (pass == 0) ++counts.alreadyStored;
+            continue;
+          }
         }
-      }
 
-      EventRequest eventRequest = eventsRequest;
-      eventRequest.logNumber = event.logNumber;
-      DocumentOutput output;
-      const RunEnd end = analyseEvent(tables.value(), eventRequest, event.entry, &folders, output);
-      const std::string document = output.finish(end);
-      const VerdictColumns columns = verdictColumns(document, fallbacksOf(event, inputs));
-      if (Result<void, std::string> kept = store.store(inputs, digests.value(), now(), columns, document);
-          !kept.ok()) {
-        return stop(kept.failure());
+        EventRequest eventRequest = eventsRequest;
+        eventRequest.logNumber = event.logNumber;
+        DocumentOutput output;
+        const RunEnd end = analyseEvent(tables.value(), eventRequest, event.entry, &folders, output);
+        const std::string document = output.finish(end);
+        const VerdictColumns columns = verdictColumns(document, fallbacksOf(event, inputs));
+        if (Result<void, std::string> kept = store.store(inputs, digests.value(), now(), columns, document);
+            !kept.ok()) {
+          return stop(kept.failure());
+        }
+        ++counts.analysed;
+        if (!columns.errorKind.empty()) ++counts.failed;
+        write({Channel::standardOutput, scanLine(event.logNumber, columns) + "\n"});
       }
-      ++counts.analysed;
-      if (!columns.errorKind.empty()) ++counts.failed;
-      write({Channel::standardOutput, scanLine(event.logNumber, columns) + "\n"});
     }
     if (!events.value().changedSinceRead()) break;
     everyEvent = false;
-    folders = ArchiveFolderIndex();  // new archives came with the new lines
   }
 
   scan.finishedAt = now();

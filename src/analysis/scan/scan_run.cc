@@ -61,11 +61,17 @@ std::int64_t realNanoseconds() {
   return nanosecondsOf(now);
 }
 
+// Whether the archive was written in the last moments. A time ahead of the
+// clock never ages, so it does not count as recent.
+bool writtenJustNow(const struct stat& info) {
+  const std::int64_t age = realNanoseconds() - nanosecondsOf(info.st_mtim);
+  return age >= 0 && age < kSettleNanoseconds;
+}
+
 // The archive's size and time once it has not changed for a while.
 bool statSettled(const std::string& path, struct stat& info) {
   if (::stat(path.c_str(), &info) != 0) return false;
-  for (int poll = 0; poll < kSettlePolls && realNanoseconds() - nanosecondsOf(info.st_mtim) < kSettleNanoseconds;
-       ++poll) {
+  for (int poll = 0; poll < kSettlePolls && writtenJustNow(info); ++poll) {
     std::this_thread::sleep_for(kSettlePoll);
     if (::stat(path.c_str(), &info) != 0) return false;
   }

@@ -3,7 +3,10 @@
 // and reading both sealed tables once.
 //
 //   build/bench/analysis_whole_bench
-//   build/bench/analysis_whole_bench --benchmark_filter=SideBySide  # the ratio, interleaved
+//   build/bench/analysis_whole_bench --benchmark_filter=SideBySide  # the ratios (median, p90), interleaved
+//   taskset -c 0,1 build/bench/analysis_whole_bench --benchmark_filter=SideBySide  # on two processors
+//   (SideBySideCatReader: the reader program replaced by `cat` of the plain table, so that only the
+//   analyser's own work is timed against the same floor)
 //   build/bench/analysis_whole_bench --benchmark_filter=WholeAnalysis  # sizes and peak memory (peakMiB)
 //   KRLOG_BENCH_PAIRS=1 build/bench/analysis_whole_bench --benchmark_filter=SideBySide  # lists every pair
 //   KRLOG_BENCH_REPORT=/tmp/report.txt build/bench/analysis_whole_bench  # keeps the last report
@@ -180,6 +183,9 @@ std::string logSummary(const tb::SummaryLine& eventLine) {
   return summary;
 }
 
+// Where the cat reader finds the tables' plain text, inside the staged root.
+constexpr const char* kPlainTables = "/var/opt/orv/kr3/plain-tables";
+
 struct Fixture {
   tb::Stage stage;
   std::string archive;  // host paths
@@ -189,6 +195,10 @@ struct Fixture {
   std::size_t rootCauses = 0;
   std::size_t codes = 0;
   std::size_t fruRows = 0;
+
+  // A reader program that only prints the plain table, as `cat` does, and
+  // the plain tables it prints.
+  std::string catReader;
 
   Fixture() {
     const Definitions definitions = makeDefinitions();
@@ -220,6 +230,11 @@ struct Fixture {
     stage.writeFile(tb::kSummaryPath, logSummary(tb::summaryLineFor(event.name, "ERROR_CORE(ff)")));
     definitionTable = stage.hostPath(tb::kDefinitionTablePath).string();
     fruTable = stage.hostPath(tb::kFruTablePath).string();
+    stage.writeFile(std::string(kPlainTables) + "/def_ATT0.txt", definitions.text);
+    stage.writeFile(std::string(kPlainTables) + "/kr_eif.tbl", fru);
+    stage.writeFile(std::string(kPlainTables) + "/reader", "#!/bin/sh\nexec cat " + std::string(kPlainTables) +
+                                                               "/\"${3##*/}\"\n", 0755);
+    catReader = stage.hostPath(std::string(kPlainTables) + "/reader").string();
   }
 };
 
@@ -269,10 +284,22 @@ void readInputOnce(const Fixture& input) {
   runQuietly({"cat", input.definitionTable, input.fruTable});
 }
 
-// One run of the analyser on the event.
-tb::RunResult analyseOnce(const Fixture& input) {
+// One `tar -xjf` of the archive and one `cat` of both plain tables: the
+// input of a run whose reader is `cat`.
+void readPlainInputOnce(const Fixture& input) {
+  runQuietly({"tar", "-xjf", input.archive, "-O"});
+  runQuietly({"cat", input.stage.hostPath(std::string(kPlainTables) + "/def_ATT0.txt").string(),
+              input.stage.hostPath(std::string(kPlainTables) + "/kr_eif.tbl").string()});
+}
+
+enum class Reader { sealed, cat };
+
+// One run of the analyser on the event, through the real reader program or
+// through `cat` of the plain tables in its place.
+tb::RunResult analyseOnce(const Fixture& input, Reader reader = Reader::sealed) {
   tb::RunOptions options;
   options.timeout = std::chrono::seconds(600);
+  if (reader == Reader::cat) options.binds = {{input.catReader, tb::kReaderPath}};
   return tb::run(input.stage, {tb::kAnalysisPath, "12"}, options);
 }
 
@@ -329,6 +356,19 @@ void BM_SideBySide(benchmark::State& state) {
                         });
 }
 
+// The same with the reader program replaced by `cat` of the plain tables:
+// the analyser's own work beside its input.
+void BM_SideBySideCatReader(benchmark::State& state) {
+  Fixture& input = fixture();
+  bench::timeSideBySide(state, "whole", [&input] { readPlainInputOnce(input); },
+                        [&input, &state] {
+                          const tb::RunResult result = analyseOnce(input, Reader::cat);
+                          if (result.status == 0) return true;
+                          state.SkipWithError(("krlog_analysis failed: " + result.err).c_str());
+                          return false;
+                        });
+}
+
 // The reader program alone on the sealed definition table, the largest input
 // the analyser reads through it.
 void BM_ReaderDefinitionTable(benchmark::State& state) {
@@ -366,6 +406,7 @@ int runInsideStage(const char* command) {
 BENCHMARK(BM_InputFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_SideBySideCatReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
 BENCHMARK(BM_ReaderDefinitionTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_NamespaceOverhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

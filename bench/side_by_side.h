@@ -4,7 +4,8 @@
 // other in every iteration, so that both see the machine in the same state
 // (its speed drifts by a quarter from minute to minute on a shared virtual
 // machine). Counters: the mean of each in milliseconds, the ratio of the summed
-// times, and the median, lowest and highest of the per-iteration ratios. With
+// times, and the median, 90th percentile, lowest and highest of the
+// per-iteration ratios (the tail shows what a median hides). With
 // KRLOG_BENCH_PAIRS set, every pair is also listed on standard error in the
 // order it ran.
 
@@ -50,6 +51,8 @@ void timeSideBySide(benchmark::State& state, const std::string& measuredName, Fl
   state.counters[measuredName + "Ms"] = measuredTotal * 1000 / runs;
   state.counters["ratio"] = measuredTotal / floorTotal;
   state.counters["medianRatio"] = ratios[ratios.size() / 2];
+  // The smallest ratio that at least nine in ten pairs do not exceed.
+  state.counters["p90Ratio"] = ratios[(ratios.size() * 9 + 9) / 10 - 1];
   state.counters["lowestRatio"] = ratios.front();
   state.counters["highestRatio"] = ratios.back();
 }

@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "analysis/core/run_message.h"
+#include "analysis/platform/install_paths.h"
 #include "analysis/platform/large_page_heap.h"
 #include "analysis/platform/termination_signals.h"
 #include "analysis/report/json_renderer.h"
 #include "analysis/report/renderer.h"
-#include "analysis/platform/install_paths.h"
 #include "analysis/run.h"
 #include "analysis/scan/mode_command_line.h"
 #include "analysis/scan/mode_runs.h"

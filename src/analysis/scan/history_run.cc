@@ -1,6 +1,7 @@
+#include "analysis/scan/mode_runs.h"
+
 #include "analysis/history/history_lines.h"
 #include "analysis/history/verdict_store.h"
-#include "analysis/scan/mode_runs.h"
 
 namespace krlog::analysis {
 

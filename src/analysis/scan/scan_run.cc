@@ -1,3 +1,5 @@
+#include "analysis/scan/mode_runs.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -18,7 +20,6 @@
 #include "analysis/report/renderer.h"
 #include "analysis/run.h"
 #include "analysis/scan/document_output.h"
-#include "analysis/scan/mode_runs.h"
 
 namespace krlog::analysis {
 

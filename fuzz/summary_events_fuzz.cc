@@ -22,10 +22,6 @@ using namespace krlog::analysis;
 
 namespace {
 
-bool sameEntry(const LogSummaryEntry& a, const LogSummaryEntry& b) {
-  return a.eventTime == b.eventTime && a.cardNumber == b.cardNumber && a.eventName == b.eventName &&
-         a.status == b.status && a.dataDirectory == b.dataDirectory;
-}
 
 }  // namespace
 
@@ -72,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LinePieceReader lines(again.get(), kSummaryLineBuffer);
     SummaryScan scan;
     while (lines.next(piece)) scanSummaryLine(piece, event.logNumber, std::nullopt, scan);
-    if (!scan.found || !sameEntry(scan.entry, event.entry)) __builtin_trap();
+    if (!scan.found || scan.entry != event.entry) __builtin_trap();
   }
   if (listed != expected) __builtin_trap();
   ::close(fd);

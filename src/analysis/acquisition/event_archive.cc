@@ -108,6 +108,10 @@ std::string buildArchivePattern(std::string_view eventTime, std::string_view log
   return pattern;
 }
 
+std::string_view archiveStemOf(std::string_view archiveName) {
+  return archiveName.substr(0, archiveName.size() - std::min(archiveName.size(), kArchiveEndingLength));
+}
+
 ArchiveNameFields splitArchiveStem(std::string_view archiveStem) {
   std::vector<std::string_view> tokens = splitFields(archiveStem, '_');
   auto tokenOr = [&tokens](std::size_t index, std::string_view fallback) {
@@ -143,7 +147,7 @@ StageResult<EventArchive> findEventArchive(const LogSummaryEntry& summary, const
   if (!archiveName) return RunMessage{MessageKind::archiveMissing, logNumber, ""};
 
   event.path = summary.dataDirectory + "/" + *archiveName;
-  event.stem = archiveName->substr(0, archiveName->size() - std::min(archiveName->size(), kArchiveEndingLength));
+  event.stem = archiveStemOf(*archiveName);
   ArchiveNameFields fields = splitArchiveStem(event.stem);
   event.eventStamp = std::move(fields.eventStamp);
   event.category = std::move(fields.category);

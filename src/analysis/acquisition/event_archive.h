@@ -24,6 +24,9 @@ struct ArchiveNameFields {
   std::string errorCode;
 };
 
+// The archive's name less its ending (".tbz2"): the folder its members lie in.
+std::string_view archiveStemOf(std::string_view archiveName);
+
 // Takes the archive name less its ending apart at "_" (runs count as one):
 // token 2 is the stamp, tokens 4 and 5 the category, token 6 the ErrorCode.
 ArchiveNameFields splitArchiveStem(std::string_view archiveStem);

@@ -16,10 +16,6 @@ EventRequest requestFor(const testing::TempFolder& folder, std::string logNumber
   return EventRequest{std::move(logNumber), std::nullopt, folder.pathOf("log_summary")};
 }
 
-bool sameEntry(const LogSummaryEntry& a, const LogSummaryEntry& b) {
-  return a.eventTime == b.eventTime && a.cardNumber == b.cardNumber && a.eventName == b.eventName &&
-         a.status == b.status && a.dataDirectory == b.dataDirectory;
-}
 
 // Every event, window after window.
 std::vector<SummaryEvent> allEvents(const EventRequest& request, std::size_t windowLines) {
@@ -56,7 +52,7 @@ TEST(SummaryEventsTest, EachEventIsWhatARunForItsNumberFinds) {
       numbers.push_back(event.logNumber);
       StageResult<LogSummaryEntry> looked = lookUpLogSummary(requestFor(folder, event.logNumber));
       ASSERT_TRUE(looked.ok()) << event.logNumber;
-      EXPECT_TRUE(sameEntry(event.entry, looked.value())) << event.logNumber << " window " << windowLines;
+      EXPECT_TRUE(event.entry == looked.value()) << event.logNumber << " window " << windowLines;
     }
     // 00041 rides in the second piece of the long line, as a run reads it.
     EXPECT_EQ(numbers, (std::vector<std::string>{"00011", "00012", "123456", "00015", "00040", "00041"}))

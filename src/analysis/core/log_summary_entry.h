@@ -17,6 +17,8 @@ struct LogSummaryEntry {
   std::string eventName;
   std::string status;
   std::string dataDirectory;
+
+  bool operator==(const LogSummaryEntry&) const = default;
 };
 
 }  // namespace krlog::analysis

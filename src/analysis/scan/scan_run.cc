@@ -25,8 +25,6 @@ namespace krlog::analysis {
 
 namespace {
 
-constexpr std::size_t kArchiveEndingLength = 5;  // ".tbz2"
-
 std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 void writeError(const LineSink& write, const std::string& text) {
@@ -97,10 +95,7 @@ void addArchive(ArchiveFolderIndex& folders, const SummaryEvent& event, EventInp
 VerdictFallbacks fallbacksOf(const SummaryEvent& event, const EventInputs& inputs) {
   VerdictFallbacks fallbacks{summaryTimeText(event.entry.eventTime), event.entry.cardNumber, ""};
   if (inputs.archiveName) {
-    const std::string& name = *inputs.archiveName;
-    fallbacks.category =
-        splitArchiveStem(std::string_view(name).substr(0, name.size() - std::min(name.size(), kArchiveEndingLength)))
-            .category;
+    fallbacks.category = splitArchiveStem(archiveStemOf(*inputs.archiveName)).category;
   }
   return fallbacks;
 }

@@ -8,11 +8,6 @@
 
 namespace krlog::ecc_summary {
 
-// Appends a label value as the metrics text format writes it: backslash,
-// double quote and newline escaped, and every byte that is not part of valid
-// UTF-8 replaced by U+FFFD, since a reader refuses the whole file otherwise.
-void appendLabelValue(std::string& out, std::string_view value);
-
 // The fleet's errors in the text format of the node exporter's text-file
 // collector: per card, fault type, chip and location the number of errors
 // (a counter) and the time of the newest one (seconds since the epoch, its
@@ -20,7 +15,7 @@ void appendLabelValue(std::string& out, std::string_view value);
 // time), then the time of this run. Every location of each card's current
 // chip has its series. Locations whose labels read alike once their texts
 // are made valid UTF-8 share one series: their errors add up, and the newest
-// time counts.
+// time counts. Label values are cut as common/metrics_text.h says.
 std::string formatMetrics(const FleetTally& fleet, std::int64_t runSeconds);
 
 }  // namespace krlog::ecc_summary

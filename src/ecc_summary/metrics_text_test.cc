@@ -17,35 +17,6 @@ namespace {
 
 using fixture::RowSpec;
 
-std::string labelValue(std::string_view value) {
-  std::string out;
-  appendLabelValue(out, value);
-  return out;
-}
-
-TEST(AppendLabelValue, EscapesWhatTheFormatEscapesAndKeepsUtf8Valid) {
-  const struct {
-    std::string value;
-    std::string written;
-  } cases[] = {
-      {"MCU3", "MCU3"},
-      {"a\\b\"c\nd", "a\\\\b\\\"c\\nd"},
-      {"\\n", "\\\\n"},
-      {"tab\there\r", "tab\there\r"},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      // A lone continuation byte, a cut sequence, an overlong form, a
-      // surrogate, a byte never used, something above U+10FFFF.
-      {"x\x80y", "x\xEF\xBF\xBDy"},
-      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xFF", "\xEF\xBF\xBD"},
-      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {std::string("nul\0byte", 8), std::string("nul\0byte", 8)},
-  };
-  for (const auto& c : cases) EXPECT_EQ(labelValue(c.value), c.written) << c.value;
-}
-
 class FormatMetrics : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #ifdef KRLOG_STATE_DUMP
 #include "analysis/state_dump.h"
 #endif
+#include "common/atomic_file.h"
 #include "common/programs.h"
 
 namespace {
@@ -141,6 +144,22 @@ krlog::analysis::RunOptions runOptions() {
 
 // A scan or the history: their lines are written as they come; nothing goes
 // to the system log.
+// Replaces the metrics file whole, so that the collector never reads half
+// of it; on any failure the file stays as it was.
+int writeMetrics(const krlog::analysis::MetricsRequest& request, const krlog::analysis::ModeSettings& settings) {
+  const auto text = krlog::analysis::historyMetrics(request, settings, static_cast<std::int64_t>(std::time(nullptr)));
+  if (!text.ok()) {
+    std::fprintf(stderr, "Error : %s\n", text.failure().c_str());
+    return 1;
+  }
+  if (const krlog::Status written = krlog::replaceFile(request.file, text.value().text); !written.ok()) {
+    std::fprintf(stderr, "Error : cannot write file(%s): %s\n", request.file.c_str(),
+                 written.failure().text().c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int runMode(const std::vector<std::string>& arguments) {
   krlog::analysis::ConsoleRenderer console;
   ProcessOutput output(console);
@@ -158,6 +177,8 @@ int runMode(const std::vector<std::string>& arguments) {
   int exitStatus = 0;
   if (const auto* scan = std::get_if<krlog::analysis::ScanRequest>(&request.value())) {
     exitStatus = krlog::analysis::runScan(*scan, settings, write);
+  } else if (const auto* metrics = std::get_if<krlog::analysis::MetricsRequest>(&request.value())) {
+    exitStatus = writeMetrics(*metrics, settings);
   } else {
     exitStatus = krlog::analysis::runHistory(std::get<krlog::analysis::HistoryRequest>(request.value()), settings,
                                              write);

@@ -120,15 +120,36 @@ Result<struct stat, std::string> checkFile(int folder, const std::string& path, 
   return info;
 }
 
-// The columns of the verdicts table as history() reads them.
+// The columns of the verdicts table as verdictOf() reads them.
+#define KRLOG_VERDICT_COLUMNS                                                                                 \
+  "id, log_folder, log_number, summary_line, archive_name, archive_size, archive_modified,"                 \
+  " definitions_sha256, fru_table_sha256, analysed_at, current, event_time, card_number, serial_number,"   \
+  " category, title, top_unit, top_percent, host_percent, note_count, error_kind, document"
+
 constexpr const char* kSelectVerdicts =
-    "SELECT id, log_folder, log_number, summary_line, archive_name, archive_size, archive_modified,"
-    " definitions_sha256, fru_table_sha256, analysed_at, current, event_time, card_number, serial_number,"
-    " category, title, top_unit, top_percent, host_percent, note_count, error_kind, document"
+    "SELECT " KRLOG_VERDICT_COLUMNS
     " FROM verdicts"
     " WHERE (?1 IS NULL OR log_folder = ?1) AND (?2 IS NULL OR card_number = ?2)"
     " AND (?3 IS NULL OR substr(event_time, 1, 6) >= ?3) AND (?4 OR current = 1)"
     " ORDER BY event_time DESC, id DESC";
+
+// The current verdicts counted by card, serial number, category and error
+// kind, each group with its newest event.
+constexpr const char* kTallyCurrent =
+    "SELECT card_number, serial_number, category, error_kind, COUNT(*), MAX(event_time) FROM verdicts"
+    " WHERE current = 1 AND (?1 IS NULL OR log_folder = ?1)"
+    " GROUP BY card_number, serial_number, category, error_kind"
+    " ORDER BY card_number, serial_number, category, error_kind";
+
+// Of each card and serial number, the newest current verdict that names a
+// unit to blame.
+constexpr const char* kNewestBlames =
+    "SELECT " KRLOG_VERDICT_COLUMNS
+    " FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY card_number, serial_number"
+    "                                    ORDER BY event_time DESC, id DESC) AS newness"
+    "       FROM verdicts WHERE current = 1 AND top_unit <> '' AND (?1 IS NULL OR log_folder = ?1))"
+    " WHERE newness = 1 ORDER BY card_number, serial_number";
+#undef KRLOG_VERDICT_COLUMNS
 
 int smallInt(std::int64_t value) {
   if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
@@ -430,6 +451,40 @@ Result<std::vector<Verdict>, std::string> VerdictStore::history(const HistoryFil
       .bindOptionalText(2, filter.cardNumber)
       .bindOptionalText(3, filter.sinceDate)
       .bindInt64(4, filter.includeSuperseded ? 1 : 0);
+  for (;;) {
+    Result<StepResult, std::string> stepped = query.step();
+    if (!stepped.ok()) return databaseFailure(stepped.failure());
+    if (stepped.value() == StepResult::done) return verdicts;
+    verdicts.push_back(verdictOf(query));
+  }
+}
+
+Result<std::vector<VerdictTally>, std::string> VerdictStore::tallyCurrent(
+    const std::optional<std::string>& logFolder) {
+  std::vector<VerdictTally> tallies;
+  if (!present() || version_ == 0) return tallies;
+  if (Result<void, std::string> usable = need(1); !usable.ok()) return usable.failure();
+  Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(*database_, kTallyCurrent);
+  if (!statement.ok()) return failure(statement.failure());
+  SqliteStatement& query = statement.value();
+  query.bindOptionalText(1, logFolder);
+  for (;;) {
+    Result<StepResult, std::string> stepped = query.step();
+    if (!stepped.ok()) return databaseFailure(stepped.failure());
+    if (stepped.value() == StepResult::done) return tallies;
+    tallies.push_back(VerdictTally{query.columnText(0), query.columnText(1), query.columnText(2),
+                                   query.columnText(3), query.columnInt64(4), query.columnText(5)});
+  }
+}
+
+Result<std::vector<Verdict>, std::string> VerdictStore::newestBlames(const std::optional<std::string>& logFolder) {
+  std::vector<Verdict> verdicts;
+  if (!present() || version_ == 0) return verdicts;
+  if (Result<void, std::string> usable = need(1); !usable.ok()) return usable.failure();
+  Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(*database_, kNewestBlames);
+  if (!statement.ok()) return failure(statement.failure());
+  SqliteStatement& query = statement.value();
+  query.bindOptionalText(1, logFolder);
   for (;;) {
     Result<StepResult, std::string> stepped = query.step();
     if (!stepped.ok()) return databaseFailure(stepped.failure());

@@ -73,6 +73,16 @@ struct ScanRecord {
   bool completed = false;      // false for a scan that stopped on an error
 };
 
+// The current verdicts of one card, serial number, category and error kind.
+struct VerdictTally {
+  std::string cardNumber;
+  std::string serialNumber;
+  std::string category;
+  std::string errorKind;        // "" for analyses that gave a result
+  std::int64_t events = 0;
+  std::string newestEventTime;  // "YYMMDD,hh:mm:ss", the newest of the group
+};
+
 // The schema version this build writes; docs/analysis-history.md.
 inline constexpr int kHistorySchemaVersion = 2;
 // The file in the history folder.
@@ -129,6 +139,14 @@ class VerdictStore {
   // The verdicts that pass the filter, newest event first (event time, then
   // the order stored).
   Result<std::vector<Verdict>, std::string> history(const HistoryFilter& filter);
+
+  // The current verdicts of the log folder (of every folder for nothing),
+  // counted by card, serial number, category and error kind, in that order.
+  // Memory follows the groups, not the verdicts.
+  Result<std::vector<VerdictTally>, std::string> tallyCurrent(const std::optional<std::string>& logFolder);
+  // Of each card and serial number, the newest current verdict of the log
+  // folder that blames a unit (its top unit is not ""), by card and serial.
+  Result<std::vector<Verdict>, std::string> newestBlames(const std::optional<std::string>& logFolder);
 
  private:
   VerdictStore() = default;

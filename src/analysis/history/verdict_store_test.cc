@@ -288,6 +288,53 @@ TEST_F(HistoryStore, HistoryFiltersAndGivesTheNewestEventFirst) {
   EXPECT_TRUE(all.back().current == false && all[all.size() - 2].current);
 }
 
+// What the metrics read: current verdicts counted by card, serial, category
+// and error kind; and each card's newest verdict that blames a unit, where a
+// newer verdict that blames none (a failure, a short result) does not count,
+// nor does a superseded one or another log folder's.
+TEST_F(HistoryStore, TalliesTheCurrentVerdictsAndFindsEachCardsNewestBlame) {
+  VerdictStore verdicts = openStore();
+  const auto columns = [](std::string time, std::string card, std::string serial, std::string category,
+                          std::string topUnit, std::string errorKind = "") {
+    return VerdictColumns{std::move(time), std::move(card), std::move(serial), std::move(category), "",
+                          std::move(topUnit), topUnit.empty() ? 0 : 90, 0, 0, std::move(errorKind)};
+  };
+  store(verdicts, inputsOf("00001"), columns("170101,10:00:00", "1", "SN1", "ERR_CORE", "KR"), "{\"n\":1}");
+  store(verdicts, inputsOf("00002"), columns("170102,10:00:00", "1", "SN1", "ERR_CORE", "KR"), "{\"n\":2}");
+  store(verdicts, inputsOf("00003"), columns("170103,10:00:00", "1", "SN1", "ERR_CORE", ""), "{\"n\":3}");
+  store(verdicts, inputsOf("00004"), columns("170104,10:00:00", "1", "SN1", "", "", "archiveMissing"));
+  store(verdicts, inputsOf("00005"), columns("170101,09:00:00", "1", "SN2", "ERR_HBM", "KR"), "{\"n\":5}");
+  store(verdicts, inputsOf("00006"), columns("170105,09:00:00", "2", "SN9", "ERR_HTBT", "KH"), "{\"n\":6}");
+  store(verdicts, inputsOf("00007", "/other/log"), columns("170109,09:00:00", "1", "SN1", "ERR_CORE", "KR"));
+  // 00006 analysed again: its newer verdict blames no unit.
+  EventInputs again = inputsOf("00006");
+  again.summaryLine += " again";
+  store(verdicts, again, columns("170105,09:00:00", "2", "SN9", "ERR_HTBT", ""), "{\"n\":60}");
+
+  Result<std::vector<VerdictTally>, std::string> tallied = verdicts.tallyCurrent(std::string(kLogFolder));
+  ASSERT_TRUE(tallied.ok()) << tallied.failure();
+  std::vector<std::string> tallies;
+  for (const VerdictTally& t : tallied.value()) {
+    tallies.push_back(t.cardNumber + "/" + t.serialNumber + "/" + t.category + "/" + t.errorKind + " " +
+                      std::to_string(t.events) + " " + t.newestEventTime);
+  }
+  EXPECT_EQ(tallies, (std::vector<std::string>{"1/SN1//archiveMissing 1 170104,10:00:00",
+                                                "1/SN1/ERR_CORE/ 3 170103,10:00:00",
+                                                "1/SN2/ERR_HBM/ 1 170101,09:00:00",
+                                                "2/SN9/ERR_HTBT/ 1 170105,09:00:00"}));
+
+  Result<std::vector<Verdict>, std::string> blames = verdicts.newestBlames(std::string(kLogFolder));
+  ASSERT_TRUE(blames.ok()) << blames.failure();
+  std::vector<std::string> found;
+  for (const Verdict& v : blames.value()) found.push_back(v.inputs.logNumber + " " + v.document);
+  EXPECT_EQ(found, (std::vector<std::string>{"00002 {\"n\":2}", "00005 {\"n\":5}"}));
+
+  Result<std::vector<VerdictTally>, std::string> everywhere = verdicts.tallyCurrent(std::nullopt);
+  ASSERT_TRUE(everywhere.ok());
+  EXPECT_EQ(everywhere.value().size(), 4u);
+  EXPECT_EQ(everywhere.value()[1].events, 4);
+}
+
 TEST_F(HistoryStore, RefusesAFolderOrFileThatAnotherUserCouldHaveChanged) {
   {
     VerdictStore made = openStore();

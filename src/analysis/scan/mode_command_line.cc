@@ -57,16 +57,31 @@ Result<ModeRequest, std::string> readHistory(std::span<const std::string> rest) 
   return ModeRequest(std::move(request));
 }
 
+Result<ModeRequest, std::string> readMetrics(std::span<const std::string> rest) {
+  if (rest.empty() || rest[0].empty() || rest[0].starts_with("-")) {
+    return std::string("--prometheus needs the metrics file");
+  }
+  MetricsRequest request{rest[0], std::nullopt};
+  for (const std::string& argument : rest.subspan(1)) {
+    if (argument.starts_with("-")) return "unknown option for the metrics: " + argument;
+    if (request.logDirectory) return std::string("more than one log folder");
+    request.logDirectory = argument;
+  }
+  return ModeRequest(std::move(request));
+}
+
 }  // namespace
 
 bool asksForMode(std::span<const std::string> arguments) {
   return !arguments.empty() &&
-         (arguments[0] == kScanOption || arguments[0] == kRescanOption || arguments[0] == kHistoryOption);
+         (arguments[0] == kScanOption || arguments[0] == kRescanOption || arguments[0] == kHistoryOption ||
+          arguments[0] == kPrometheusOption);
 }
 
 Result<ModeRequest, std::string> readModeCommandLine(std::span<const std::string> arguments) {
   const std::span<const std::string> rest = arguments.subspan(1);
   if (arguments[0] == kHistoryOption) return readHistory(rest);
+  if (arguments[0] == kPrometheusOption) return readMetrics(rest);
   // "--scan --rescan" is a rescan too.
   const bool rescan = arguments[0] == kRescanOption || (!rest.empty() && rest[0] == kRescanOption);
   return readScan(rest.subspan(!rest.empty() && rest[0] == kRescanOption ? 1 : 0), rescan);
@@ -75,7 +90,8 @@ Result<ModeRequest, std::string> readModeCommandLine(std::span<const std::string
 std::string modeUsage() {
   return "usage : krlog_analysis --scan [log_directory]\n"
          "        krlog_analysis --rescan [log_directory]\n"
-         "        krlog_analysis --history [log_directory] [--card N] [--since YYMMDD] [--json] [--summary] [--all]\n";
+         "        krlog_analysis --history [log_directory] [--card N] [--since YYMMDD] [--json] [--summary] [--all]\n"
+         "        krlog_analysis --prometheus metrics_file [log_directory]\n";
 }
 
 }  // namespace krlog::analysis

@@ -13,7 +13,7 @@ TEST(ModeCommandLineTest, OnlyAModeOptionInFirstPlaceChoosesAMode) {
   const std::pair<std::vector<std::string>, bool> cases[] = {
       {{"--scan"}, true},       {{"--rescan", "/logs"}, true}, {{"--history", "--json"}, true},
       {{"12", "--scan"}, false}, {{"12"}, false},              {{}, false},
-      {{"--json", "--history"}, false},
+      {{"--json", "--history"}, false}, {{"--prometheus", "/m.prom"}, true}, {{"12", "--prometheus"}, false},
   };
   for (const auto& [arguments, mode] : cases) EXPECT_EQ(asksForMode(arguments), mode) << arguments.size();
 }
@@ -52,6 +52,29 @@ TEST(ModeCommandLineTest, HistoryOptionsInAnyOrder) {
       {{"--history", "--since", "26120a"}, "not a date YYMMDD: 26120a"},
       {{"--history", "--last"}, "unknown option for the history: --last"},
       {{"--history", "/a", "/b"}, "more than one log folder"},
+  };
+  for (const auto& [arguments, failure] : refused) {
+    Result<ModeRequest, std::string> result = read(arguments);
+    ASSERT_FALSE(result.ok()) << failure;
+    EXPECT_EQ(result.failure(), failure);
+  }
+}
+
+TEST(ModeCommandLineTest, MetricsTakeTheirFileThenOneLogFolder) {
+  Result<ModeRequest, std::string> both = read({"--prometheus", "/m/krlog_analysis.prom", "/logs"});
+  ASSERT_TRUE(both.ok());
+  EXPECT_EQ(std::get<MetricsRequest>(both.value()).file, "/m/krlog_analysis.prom");
+  EXPECT_EQ(std::get<MetricsRequest>(both.value()).logDirectory, "/logs");
+  Result<ModeRequest, std::string> fileOnly = read({"--prometheus", "m.prom"});
+  ASSERT_TRUE(fileOnly.ok());
+  EXPECT_FALSE(std::get<MetricsRequest>(fileOnly.value()).logDirectory);
+
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--prometheus"}, "--prometheus needs the metrics file"},
+      {{"--prometheus", ""}, "--prometheus needs the metrics file"},
+      {{"--prometheus", "--json"}, "--prometheus needs the metrics file"},
+      {{"--prometheus", "m.prom", "--json"}, "unknown option for the metrics: --json"},
+      {{"--prometheus", "m.prom", "/a", "/b"}, "more than one log folder"},
   };
   for (const auto& [arguments, failure] : refused) {
     Result<ModeRequest, std::string> result = read(arguments);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "analysis/core/output_lines.h"
 #include "analysis/scan/mode_command_line.h"
+#include "common/result.h"
 
 namespace krlog::analysis {
 
@@ -27,6 +29,15 @@ int runScan(const ScanRequest& request, const ModeSettings& settings, const Line
 // Writes the stored verdicts of the log folder as the request asks. The
 // exit status: 0, or 1 when the history cannot be read.
 int runHistory(const HistoryRequest& request, const ModeSettings& settings, const LineSink& write);
+
+// The metrics of the log folder's stored verdicts and of the last scan, as
+// of `now` (seconds since the epoch); or the line that says why the history
+// cannot be read. A history not made yet gives the metrics of no verdict.
+struct MetricsText {
+  std::string text;
+};
+Result<MetricsText, std::string> historyMetrics(const MetricsRequest& request, const ModeSettings& settings,
+                                                std::int64_t now);
 
 // The log folder as the verdicts name it: the folder given, or the default
 // one, with links and "." resolved where it exists.

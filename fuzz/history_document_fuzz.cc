@@ -3,20 +3,24 @@
 // event (so that one verdict is superseded) in an in-memory database, read
 // back and written in every form of the history. The document must come
 // back byte for byte, and no line written may hold a control character (a
-// newline ends a line) or a byte that is not UTF-8.
+// newline ends a line) or a byte that is not UTF-8. The history's metrics
+// must be well-formed text of the collector's format, each series once.
 //
 // Input: the document; its first bytes serve as the summary's event time,
 // card number and the archive's category, the texts a scan falls back on.
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/history/history_lines.h"
 #include "analysis/history/verdict_columns.h"
+#include "analysis/history/verdict_metrics.h"
 #include "analysis/history/verdict_store.h"
+#include "common/metrics_text.h"
 
 using namespace krlog::analysis;
 
@@ -52,6 +56,45 @@ bool printable(std::string_view text) {
     }
     if (point < least || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff) || point <= 0x9f) return false;
     i += length;
+  }
+  return true;
+}
+
+// Whether `text` holds only comment lines and samples "name{labels} value",
+// each label value a quoted text whose backslashes escape a backslash, a
+// quote or an n, and no series twice.
+bool wellFormedMetrics(std::string_view text) {
+  std::set<std::string_view> series;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (line.starts_with("# HELP ") || line.starts_with("# TYPE ")) continue;
+    std::size_t at = 0;
+    while (at < line.size() && (line[at] == '_' || (line[at] >= 'a' && line[at] <= 'z'))) ++at;
+    if (at == 0) return false;
+    if (at < line.size() && line[at] == '{') {
+      for (++at; at < line.size() && line[at] != '}';) {
+        while (at < line.size() && (line[at] == '_' || (line[at] >= 'a' && line[at] <= 'z'))) ++at;
+        if (line.substr(at, 2) != "=\"") return false;
+        std::size_t length = 0;
+        for (at += 2; at < line.size() && line[at] != '"'; ++at, ++length) {
+          if (line[at] != '\\') continue;
+          if (++at == line.size() || std::string_view("\\\"n").find(line[at]) == std::string_view::npos) return false;
+        }
+        if (at == line.size() || length > 3 * krlog::kLabelValueLimit) return false;
+        ++at;
+        if (at < line.size() && line[at] == ',') ++at;
+      }
+      if (at == line.size()) return false;
+      ++at;
+    }
+    if (!series.insert(line.substr(0, at)).second) return false;
+    if (line.substr(at, 1) != " " || at + 1 == line.size()) return false;
+    for (++at; at < line.size(); ++at) {
+      if (!(line[at] == '-' || (line[at] >= '0' && line[at] <= '9'))) return false;
+    }
   }
   return true;
 }
@@ -101,5 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   historySummaryJson(verdicts)}) {
     if (!printable(text)) __builtin_trap();
   }
+
+  krlog::Result<std::vector<VerdictTally>, std::string> tallies = store.tallyCurrent(std::nullopt);
+  krlog::Result<std::vector<Verdict>, std::string> blames = store.newestBlames(std::nullopt);
+  if (!tallies.ok() || !blames.ok()) __builtin_trap();
+  const std::string metrics =
+      verdictMetrics({tallies.value(), blames.value(), ScanRecord{1, 2, 1, 0, true}, 3});
+  if (!wellFormedMetrics(metrics)) __builtin_trap();
   return 0;
 }

@@ -3,7 +3,8 @@
 // analyses each event once for the same inputs, again when its archive
 // changes and every event again for --rescan; scans killed at any point, two
 // at once and one that fills the disk leave a consistent database that the
-// next scan completes; the history's lines and its summary agree.
+// next scan completes; the history's lines and its summary agree, and so do
+// its metrics.
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -305,6 +306,104 @@ TEST_F(AnalysisScanTest, TheSummaryAgreesWithTheLines) {
   const RunResult text = history(*stage_, {"--summary"});
   EXPECT_EQ(text.status, 0) << text;
   EXPECT_NE(text.out.find("events"), std::string::npos) << text;
+}
+
+// The history's metrics file, in a folder that stands for the collector's.
+constexpr const char* kCollectorFolder = "/var/opt/metrics";
+constexpr const char* kAnalysisMetrics = "/var/opt/metrics/krlog_analysis.prom";
+
+RunResult writeMetrics(const Stage& stage) {
+  return run(stage, {kAnalysisPath, "--prometheus", kAnalysisMetrics}, {.extraEnvironment = {"TZ=UTC"}});
+}
+
+// Each sample of the file as "name{labels} value", after the server's own
+// linter has accepted it (names, types and help texts as the format's
+// conventions want them).
+std::map<std::string, std::string> metricsSamples(const Stage& stage) {
+  const std::string text = stage.readFile(kAnalysisMetrics);
+  const RunResult lint = run(stage, {"/usr/bin/promtool", "check", "metrics"}, {.input = text});
+  EXPECT_EQ(lint.status, 0) << lint << text;
+  EXPECT_EQ(lint.out + lint.err, "") << lint;
+  std::map<std::string, std::string> samples;
+  for (const std::string& line : lines(text)) {
+    if (line.starts_with("#")) continue;
+    const std::size_t blank = line.rfind(' ');
+    EXPECT_TRUE(samples.emplace(line.substr(0, blank), line.substr(blank + 1)).second) << "twice: " << line;
+  }
+  return samples;
+}
+
+// The metrics agree with the history's summary: per card the events by
+// category and the failed ones, and the newest blame of each card; a card
+// number that the summary line makes hostile stays one label. Before any
+// scan the file holds the run's time alone; a history that is refused
+// leaves the file as it was.
+TEST_F(AnalysisScanTest, TheMetricsAgreeWithTheHistoryAndTheServersParserReadsThem) {
+  stage_->makeDirectory(kCollectorFolder);
+  const RunResult before = writeMetrics(*stage_);
+  ASSERT_EQ(before.status, 0) << before;
+  std::map<std::string, std::string> samples = metricsSamples(*stage_);
+  ASSERT_EQ(samples.size(), 1u);
+  EXPECT_TRUE(samples.contains("krlog_analysis_run_timestamp_seconds"));
+  EXPECT_FALSE(fs::exists(stage_->hostPath(kHistoryFile)));
+
+  stage_->appendFile(kSummaryPath, "261231-235959 00778 1\"}\\x{ ERROR_CORE(03) ST=0000 /var/opt/orv/kr3/kdm/log\n");
+  ASSERT_EQ(scan(*stage_).status, 0);
+  const RunResult written = writeMetrics(*stage_);
+  ASSERT_EQ(written.status, 0) << written;
+  EXPECT_EQ(written.out + written.err, "");
+  samples = metricsSamples(*stage_);
+  EXPECT_EQ(samples["krlog_analysis_last_scan_success"], "1");
+  EXPECT_TRUE(samples.contains("krlog_analysis_last_scan_timestamp_seconds"));
+
+  std::map<std::string, std::size_t> events, failed;
+  for (const auto& [series, value] : samples) {
+    const std::size_t card = series.find("card=\"");
+    if (card == std::string::npos) continue;
+    const std::size_t serial = series.find("serial_number=\"", card) + std::strlen("serial_number=\"");
+    const std::string key = series.substr(card, series.find('"', serial) + 1 - card);
+    if (series.starts_with("krlog_analysis_events_total{")) events[key] += std::stoul(value);
+    if (series.starts_with("krlog_analysis_failed_total{")) failed[key] += std::stoul(value);
+  }
+  const RunResult summary = history(*stage_, {"--summary", "--json"});
+  ASSERT_EQ(summary.status, 0) << summary;
+  std::size_t cards = 0;
+  for (const json& card : json::parse(summary.out)) {
+    const std::string key = "card=\"" + card["card"].get<std::string>() + "\",serial_number=\"" +
+                            card["serialNumber"].get<std::string>() + "\"";
+    if (card["card"] == "1\"}\\x{") {
+      EXPECT_EQ(failed["card=\"1\\\"}\\\\x{\",serial_number=\"\""], 1u) << key;
+      continue;
+    }
+    ++cards;
+    EXPECT_EQ(events[key], card["events"].get<std::size_t>() - card["failed"].get<std::size_t>()) << key;
+    EXPECT_EQ(failed[key], card["failed"].get<std::size_t>()) << key;
+  }
+  EXPECT_GE(cards, 2u);
+  // Sample log 12 blames card 1 alone; the card's newer events blame no unit
+  // or are follow-ups, so 12 stays its newest blame unless a newer one blames.
+  std::size_t blames = 0;
+  for (const auto& [series, value] : samples) {
+    if (!series.starts_with("krlog_analysis_blame_percent{")) continue;
+    ++blames;
+    EXPECT_TRUE(series.find("unit=\"KR\"") != std::string::npos || series.find("unit=\"KH\"") != std::string::npos)
+        << series;
+    EXPECT_GE(std::stoi(value), 0);
+    EXPECT_LE(std::stoi(value), 100);
+  }
+  EXPECT_GE(blames, cards);
+
+  // A history others could change: refused, and the file stays as it was.
+  const std::string kept = stage_->readFile(kAnalysisMetrics);
+  ASSERT_EQ(::chmod(stage_->hostPath(kHistoryFolder).c_str(), 0777), 0);
+  const RunResult refused = writeMetrics(*stage_);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "Error : history: /var/opt/orv/kr3/kdm/analysis: writable by group or others\n");
+  EXPECT_EQ(stage_->readFile(kAnalysisMetrics), kept);
+  ASSERT_EQ(::chmod(stage_->hostPath(kHistoryFolder).c_str(), 0755), 0);
+  const RunResult nowhere = run(*stage_, {kAnalysisPath, "--prometheus", "/no/such/folder/m.prom"});
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_TRUE(nowhere.err.starts_with("Error : cannot write file(/no/such/folder/m.prom): ")) << nowhere;
 }
 
 // The database's folder and file must be root's alone; anything else is refused

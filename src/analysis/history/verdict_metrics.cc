@@ -103,8 +103,11 @@ std::string verdictMetrics(const VerdictMetricsInput& input) {
   Sums events, failed, latestEvent, blame, blameEvent;
   for (const VerdictTally& tally : input.tallies) {
     const std::string card = cardLabels(tally.cardNumber, tally.serialNumber);
-    events[withLabel(card, "category", tally.category)] += tally.events;
-    if (!tally.errorKind.empty()) failed[withLabel(card, "error_kind", tally.errorKind)] += tally.events;
+    if (tally.errorKind.empty()) {
+      events[withLabel(card, "category", tally.category)] += tally.events;
+    } else {
+      failed[withLabel(card, "error_kind", tally.errorKind)] += tally.events;
+    }
     if (const auto seconds = eventSeconds(tally.newestEventTime)) keepNewest(latestEvent, card, *seconds);
   }
   for (const Verdict& verdict : input.blames) {
@@ -120,7 +123,7 @@ std::string verdictMetrics(const VerdictMetricsInput& input) {
 
   std::string out;
   appendFamily(out, kEvents, "counter",
-               "Events of the KR card that the analyser's scan analysed (failed analyses included), by category.",
+               "Events of the KR card that the analyser's scan analysed to a result, by category.",
                events);
   appendFamily(out, kFailed, "counter", "Events of the KR card whose analysis failed, by error kind.", failed);
   appendFamily(out, kLatestEvent, "gauge", "Time of the card's newest analysed event (in the host's local time).",

@@ -19,7 +19,9 @@ struct VerdictMetricsInput {
 
 // The history in the text format of the node exporter's text-file collector
 // (docs/fleet.md lists the families): per card and serial number the events
-// analysed by category and the failed ones by error kind (counters), the
+// analysed to a result by category and the failed ones by error kind
+// (counters; the two add up to the card's events, as in the history's
+// summary), the
 // time of the newest event, the share of each unit that the newest verdict
 // with a blame names, and the time of that verdict's event; then the last
 // scan's end and whether it completed, and the time of this run. Event times

@@ -58,11 +58,10 @@ TEST_F(VerdictMetrics, CountsEachCardsEventsAndGivesItsNewestBlameAndTheLastScan
   input.lastScan = ScanRecord{1797400000, 1797400005, 4, 1, true};
   input.runSeconds = 1797400060;
   EXPECT_EQ(verdictMetrics(input),
-            "# HELP krlog_analysis_events_total Events of the KR card that the analyser's scan analysed (failed "
-            "analyses included), by category.\n"
+            "# HELP krlog_analysis_events_total Events of the KR card that the analyser's scan analysed to a "
+            "result, by category.\n"
             "# TYPE krlog_analysis_events_total counter\n"
-            "krlog_analysis_events_total{card=\"1\",serial_number=\"K3A1000123\",category=\"\"} 2\n"
-            "krlog_analysis_events_total{card=\"1\",serial_number=\"K3A1000123\",category=\"ERR_CORE\"} 4\n"
+            "krlog_analysis_events_total{card=\"1\",serial_number=\"K3A1000123\",category=\"ERR_CORE\"} 3\n"
             "krlog_analysis_events_total{card=\"3\",serial_number=\"K3A1000999\",category=\"ERR_HTBT\"} 1\n"
             "# HELP krlog_analysis_failed_total Events of the KR card whose analysis failed, by error kind.\n"
             "# TYPE krlog_analysis_failed_total counter\n"

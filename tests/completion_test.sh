@@ -37,7 +37,7 @@ check() {
   [ "$offered" = "$expected" ] || { echo "FAIL: '$line' in $log: offered '$offered', expected '$expected'"; status=1; }
 }
 
-check "krlog_analysis " "--help --history --rescan --scan --version -h 00012 00061"
+check "krlog_analysis " "--help --history --prometheus --rescan --scan --version -h 00012 00061"
 check "krlog_analysis 000" "00012 00061"
 check "krlog_analysis 12 -s" "-syslog"
 check "krlog_analysis 12 --j" "--json"
@@ -61,6 +61,10 @@ check "krlog_analysis --history ECCLOG --card 1" "1"
 check "krlog_analysis --history --since " ""
 check "krlog_analysis --history --card 1 --since 170102 --json " "--all --summary"
 check "krlog_analysis --history --summary --all --card 1 E" ""
+check "krlog_analysis --p" "--prometheus"
+check "krlog_analysis --prometheus log_" "log_summary"
+check "krlog_analysis --prometheus log_summary E" "ECCLOG"
+check "krlog_analysis --prometheus log_summary ECCLOG " ""
 check "krlog_ecc_record " "--help --scan --version KR1_261207101010_00061_CRCT_MCU_52"
 check "krlog_ecc_record --s" "--scan"
 check "krlog_ecc_summary " "--help --version 0 1 2 3 4 5 6 7"
@@ -96,7 +100,7 @@ check 'krlog_ecc_record KR1_q\'"'"'\"\\' 'KR1_q\'"'"'\"\\_00064_CRCT_MCU_52'
 check 'krlog_ecc_record KR1_n' '$'"'"'KR1_nl\n_00065_CRCT_MCU_52'"'"
 check "krlog_ecc_record --scan $log/KR1_a" "$log/KR1_a\\ b\\*\\?\\[c_00063_CRCT_MCU_52"
 check "krlog_ecc_record --scan $log/KR1_n" ""
-check "krlog_analysis " '--help --history --rescan --scan --version -h 00012 0001\* \$\(\>ran2\) \`\>ran2\`'
+check "krlog_analysis " '--help --history --prometheus --rescan --scan --version -h 00012 0001\* \$\(\>ran2\) \`\>ran2\`'
 check 'krlog_analysis \$' '\$\(\>ran2\)'
 check 'krlog_analysis 0001' '00012 0001\*'
 check 'krlog_analysis 0001*' '0001\*'
@@ -116,9 +120,9 @@ truncate -s 1G "$work/huge/log_summary"
 printf '261207-101010 00099 1 CORRECTABLE_ERR(52) ST=0000 /x\n' >>"$work/huge/log_summary"
 for kind in fifo zero link; do
   log=$work/$kind
-  check "krlog_analysis " "--help --history --rescan --scan --version -h"
+  check "krlog_analysis " "--help --history --prometheus --rescan --scan --version -h"
 done
 log=$work/huge
-check "krlog_analysis " "--help --history --rescan --scan --version -h 00012"
+check "krlog_analysis " "--help --history --prometheus --rescan --scan --version -h 00012"
 [ "$status" = 0 ] && echo "completion ok"
 exit "$status"

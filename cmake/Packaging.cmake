@@ -43,10 +43,13 @@ install(FILES packaging/systemd/krlog-ecc-scan.path packaging/systemd/krlog-ecc-
 install(FILES packaging/systemd/krlog-analysis-scan.path packaging/systemd/krlog-analysis-scan.service
               packaging/systemd/krlog-analysis-scan.timer
         DESTINATION "${KRLOG_SYSTEMD_UNIT_DIR}")
-# The viewer's metrics for the node exporter, refreshed by a timer that the
-# site enables.
+# The viewer's and the analyser's metrics for the node exporter, each
+# refreshed by a timer that the site enables, and the alert rules that a
+# site's Prometheus loads (docs/fleet.md).
 install(FILES packaging/systemd/krlog-ecc-metrics.service packaging/systemd/krlog-ecc-metrics.timer
+              packaging/systemd/krlog-analysis-metrics.service packaging/systemd/krlog-analysis-metrics.timer
         DESTINATION "${KRLOG_SYSTEMD_UNIT_DIR}")
+install(FILES packaging/prometheus/krlog.rules.yml DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/krlog/prometheus")
 
 # One completion file for the five programs, under the names that bash looks
 # up: the host package links the other host programs' names to it, the

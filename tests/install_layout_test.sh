@@ -39,16 +39,18 @@ if [ -f "$reader" ]; then
 fi
 
 for unit in krlog-ecc-scan.path krlog-ecc-scan.service krlog-ecc-scan.timer krlog-ecc-metrics.service krlog-ecc-metrics.timer \
-    krlog-analysis-scan.path krlog-analysis-scan.service krlog-analysis-scan.timer; do
+    krlog-analysis-metrics.service krlog-analysis-metrics.timer krlog-analysis-scan.path krlog-analysis-scan.service krlog-analysis-scan.timer; do
   [ -f "$dest/lib/systemd/system/$unit" ] || fail "no systemd unit $unit"
 done
 
 # Nothing may land outside the three installation roots, except the manual
-# pages, the bash completion, the scans' units and the metrics units.
+# pages, the bash completion, the scans' units, the metrics units and the
+# alert rules.
 stray=$(cd "$dest" && find . -type f | grep -v -e '^\./opt/orv/kr3/' -e '^\./etc/opt/orv/kr3/' -e '^\./var/opt/orv/kr3/' \
   -e '^\./usr/\(local/\)\?share/\(man/man8/krlog_[a-z_]*\.8\.gz\|bash-completion/completions/krlog_\(analysis\|seal\)\)$' \
   -e '^\./lib/systemd/system/krlog-\(ecc\|analysis\)-scan\.\(path\|service\|timer\)$' \
-  -e '^\./lib/systemd/system/krlog-ecc-metrics\.\(service\|timer\)$' || true)
+  -e '^\./lib/systemd/system/krlog-\(ecc\|analysis\)-metrics\.\(service\|timer\)$' \
+  -e '^\./usr/\(local/\)\?share/krlog/prometheus/krlog\.rules\.yml$' || true)
 [ -z "$stray" ] || fail "files outside the installation roots: $stray"
 
 [ -d "$dest/var/opt/orv/kr3/kdm/analysis" ] || fail "no history folder /var/opt/orv/kr3/kdm/analysis"

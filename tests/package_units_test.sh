@@ -10,7 +10,10 @@
 # error was logged; the package's postinst enables neither. The analyser's
 # path unit watches the log summary and starts its scan, with a timer as a
 # safety net and no limit either; its service may write the history folder
-# alone and holds no capability to give files away. Each shipped service
+# alone and holds no capability to give files away. The analyser's metrics
+# timer starts its service every minute, which writes the collector's folder
+# alone; the postinst enables neither, and the alert rules are shipped. Each
+# shipped service
 # rates 2.0 at most in systemd-analyze security. (How the units behave when
 # booted: package_booted_test.sh.)
 # Skipped (77) when not root.
@@ -50,6 +53,19 @@ grep -qx 'ProtectSystem=strict' "$metrics" && grep -qx "ReadWritePaths=$collecto
 ! grep -q '^Condition.*ECCLOG' "$metrics" || fail "the metrics service waits for the first error"
 ! grep -q 'krlog-ecc-metrics' "$root/DEBIAN/postinst" || fail "the postinst handles the metrics units"
 
+# The analyser's metrics: every minute, from the history, into the same
+# folder; not enabled on installation either.
+analysis_metrics=$units/krlog-analysis-metrics.service
+grep -qx 'Unit=krlog-analysis-metrics.service' "$units/krlog-analysis-metrics.timer" &&
+  grep -qx 'OnCalendar=minutely' "$units/krlog-analysis-metrics.timer" || fail "the analyser's metrics timer"
+grep -qx "ExecStart=/opt/orv/kr3/kdm/analysis/bin/krlog_analysis --prometheus $collector/krlog_analysis.prom" \
+  "$analysis_metrics" || fail "the analyser's metrics service does not write the collector's file"
+[ "$(grep -E '^(ReadWritePaths|StateDirectory|LogsDirectory|CacheDirectory|RuntimeDirectory)=' "$analysis_metrics")" = \
+  "ReadWritePaths=$collector" ] && grep -qx 'ProtectSystem=strict' "$analysis_metrics" ||
+  fail "the analyser's metrics service may write elsewhere than the collector's folder"
+! grep -q 'krlog-analysis-metrics' "$root/DEBIAN/postinst" || fail "the postinst handles the analyser's metrics units"
+[ -f "$root/usr/share/krlog/prometheus/krlog.rules.yml" ] || fail "no alert rules in the package"
+
 # The analyser's scan: a unit, and a line it must hold exactly.
 analysis=krlog-analysis-scan
 history=/var/opt/orv/kr3/kdm/analysis
@@ -87,13 +103,15 @@ unshare -m --propagation private bash -c '
     "$1/lib/systemd/system/krlog-ecc-scan.service" "$1/lib/systemd/system/krlog-ecc-scan.timer" \
     "$1/lib/systemd/system/krlog-ecc-metrics.timer" \
     "$1/lib/systemd/system/krlog-ecc-metrics.service" \
+    "$1/lib/systemd/system/krlog-analysis-metrics.timer" \
+    "$1/lib/systemd/system/krlog-analysis-metrics.service" \
     "$1/lib/systemd/system/krlog-analysis-scan.path" "$1/lib/systemd/system/krlog-analysis-scan.service" \
     "$1/lib/systemd/system/krlog-analysis-scan.timer"
 ' _ "$root" || fail "systemd-analyze verify"
 
 # The exposure of each shipped service, as systemd rates its unit file; the
 # booted test rates them again from a running manager.
-for name in krlog-ecc-scan krlog-ecc-metrics krlog-analysis-scan; do
+for name in krlog-ecc-scan krlog-ecc-metrics krlog-analysis-scan krlog-analysis-metrics; do
   exposure=$(systemd-analyze security --offline=yes --no-pager "$units/$name.service" 2>/dev/null |
     sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
   awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.0) }' || fail "$name.service is exposed at ${exposure:-?}"

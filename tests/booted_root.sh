@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Prints the path of a minimal Debian 12 root in tar form that boots with
-# systemd in a container and runs Debian's node exporter: the pristine root
-# of tests/package_root.sh with systemd, dbus and prometheus-node-exporter
-# installed by apt, with what the packages under test need (bzip2, the
-# sodium and SQLite libraries), so that installing them downloads nothing.
+# systemd in a container and runs Debian's node exporter, Prometheus and
+# Alertmanager: the pristine root of tests/package_root.sh with systemd,
+# dbus and those three installed by apt, with what the packages under test
+# need (bzip2, the sodium and SQLite libraries), so that installing them
+# downloads nothing.
 # Made once and cached in CACHE_DIR; later calls reuse it. The cached root's
 # name carries a digest of the package list, so that a root made for an
 # older list is not taken for this one.
 #   booted_root.sh CACHE_DIR
 set -euo pipefail
 cache=$1
-packages="systemd systemd-sysv dbus prometheus-node-exporter bzip2 libsodium23 libsqlite3-0"
+packages="systemd systemd-sysv dbus prometheus-node-exporter prometheus prometheus-alertmanager bzip2 libsodium23 libsqlite3-0"
 tarball="$cache/bookworm-booted-$(printf '%s' "$packages" | sha256sum | cut -c1-12).tar"
 if [ -s "$tarball" ]; then
   echo "$tarball"

@@ -14,14 +14,20 @@
 # left by failed scans that the safety net records; that the ECC folders
 # get their group and modes and the threshold warning reaches the system
 # log; that the metrics timer writes its file before and after the first
-# error and the node exporter serves it; and the exposure of each shipped
+# error and the node exporter serves it; that the whole road from an event to
+# an alert holds: the units record and analyse today's events, the metrics
+# files, the node exporter, Prometheus with the shipped rules and
+# Alertmanager, which hands the card's and the new location's alerts, with
+# the host, card and serial labels, to a receiver, and the stale metrics'
+# alert once a metrics timer stops; and the exposure of each shipped
 # service.
 #
 # The container runs inside private mount and PID namespaces with their own
 # /run/systemd, has only a loopback network, and is stopped at the end (and
 # dies with the test, however that ends); its root is a copy on a tmpfs of
-# the private mount namespace. Only the three timers are made to fire every
-# few seconds (drop-ins) so that the test need not wait minutes.
+# the private mount namespace. Only the four timers are made to fire every
+# few seconds (drop-ins), and Prometheus scrapes and evaluates every second,
+# so that the test need not wait minutes.
 # Skipped (77) when not root.
 #   package_booted_test.sh PACKAGE_DIR CACHE_DIR SOURCE_DIR
 set -uo pipefail
@@ -113,6 +119,42 @@ every_few_seconds() {  # TIMER
     >"$root/etc/systemd/system/$1.d/test.conf"
 }
 every_few_seconds krlog-ecc-metrics.timer
+ln -sf /lib/systemd/system/krlog-analysis-metrics.timer "$root/etc/systemd/system/timers.target.wants/"
+every_few_seconds krlog-analysis-metrics.timer
+
+# The fleet's side on the container's loopback, as docs/fleet.md wires it:
+# Prometheus scrapes the node exporter and evaluates the shipped rules every
+# second and sends what fires to Alertmanager, whose one route hands every
+# alert to a webhook (the test's receiver, standing for the operators'
+# pager) at once.
+cat >"$root/etc/prometheus/prometheus.yml" <<'YAML'
+global:
+  scrape_interval: 1s
+  evaluation_interval: 1s
+rule_files:
+  - /usr/share/krlog/prometheus/krlog.rules.yml
+alerting:
+  alertmanagers:
+    - static_configs:
+        - targets: ['127.0.0.1:9093']
+scrape_configs:
+  - job_name: node
+    static_configs:
+      - targets: ['127.0.0.1:9100']
+YAML
+echo 'ARGS="--web.listen-address=127.0.0.1:9090"' >"$root/etc/default/prometheus"
+cat >"$root/etc/prometheus/alertmanager.yml" <<'YAML'
+route:
+  receiver: operators
+  group_by: [alertname, host, card]
+  group_wait: 1s
+  group_interval: 1s
+receivers:
+  - name: operators
+    webhook_configs:
+      - url: http://127.0.0.1:9095/
+YAML
+echo 'ARGS="--web.listen-address=127.0.0.1:9093 --cluster.listen-address="' >"$root/etc/default/prometheus-alertmanager"
 
 # The events: the sample correctable error of card KR1 (MCU2), under new
 # names; the archives are the sample's own.
@@ -234,13 +276,15 @@ wait_for 60 "the container boots" booted || { cat "$work/console.log"; exit 1; }
 [ "$(inside systemctl is-system-running)" = running ] || fail "the system is $(inside systemctl is-system-running): $(inside systemctl --failed --no-legend)"
 
 # ---- Exposure of every shipped service, from the container's own manager.
-for service in krlog-ecc-scan.service krlog-ecc-metrics.service krlog-analysis-scan.service; do
+for service in krlog-ecc-scan.service krlog-ecc-metrics.service krlog-analysis-scan.service \
+  krlog-analysis-metrics.service; do
   exposure=$(inside systemd-analyze security --no-pager "$service" | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
   echo "exposure of $service: ${exposure:-?}"
   awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.0) }' || fail "$service is exposed at ${exposure:-?}"
 done
 for unit in krlog-ecc-scan.path krlog-ecc-scan.timer krlog-analysis-scan.path krlog-analysis-scan.timer \
-  krlog-ecc-metrics.timer prometheus-node-exporter.service; do
+  krlog-ecc-metrics.timer krlog-analysis-metrics.timer prometheus-node-exporter.service prometheus.service \
+  prometheus-alertmanager.service; do
   [ "$(inside systemctl is-active "$unit")" = active ] || fail "$unit is not active"
 done
 
@@ -454,11 +498,109 @@ wait_for 30 "the metrics count the errors" counted
 [ -f "$prom" ] && promtool check metrics <"$prom" || fail "promtool rejects the metrics file"
 wait_for 30 "the node exporter serves the errors" serves '^krlog_ecc_errors_total{.*card="1".*} 28$'
 
+# ---- The whole road: an event on the host becomes an alert that a person
+# receives. Two events of today arrive as the management software writes
+# them: a correctable error on card 5 (a location never seen), whose verdict
+# blames the card, and a core error on card 6, whose verdict puts 75 percent
+# on the host. The units record and analyse them, the metrics timers write
+# both files, the node exporter serves them, Prometheus's shipped rules
+# fire, and Alertmanager hands the card's, the host's and the new location's
+# alerts, with the host, card and serial labels, to the receiver; nothing
+# alerts for the older events of cards 1 and 3.
+received=$work/received.jsonl
+: >"$received"
+nsenter -t "$leader" -n python3 -c '
+import http.server, sys
+class Receiver(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        with open(sys.argv[1], "ab") as out:
+            out.write(body.replace(b"\n", b" ") + b"\n")
+        self.send_response(200)
+        self.end_headers()
+    def log_message(self, *arguments):
+        pass
+http.server.HTTPServer(("127.0.0.1", 9095), Receiver).serve_forever()' "$received" &
+receiver=$!
+# alerts.py SOURCE NAME [LABEL=VALUE...]: an alert NAME with those labels is
+# among the alerts of SOURCE, "alertmanager" (its API) or a file of what the
+# webhook got; alerts.py SOURCE cards NAME: the cards of NAME's alerts, one a
+# line.
+cat >"$work/alerts.py" <<'PYTHON'
+import json, sys, urllib.request
+source, name = sys.argv[1], sys.argv[2]
+if source == "alertmanager":
+    alerts = json.load(urllib.request.urlopen("http://127.0.0.1:9093/api/v2/alerts", timeout=5))
+else:
+    alerts = [a for line in open(source) if line.strip() for a in json.loads(line)["alerts"]]
+if name == "cards":
+    print("\n".join(sorted(a["labels"].get("card", "-") for a in alerts if a["labels"].get("alertname") == sys.argv[3])))
+    sys.exit(0)
+want = dict(pair.split("=", 1) for pair in sys.argv[3:])
+sys.exit(0 if any(a["labels"].get("alertname") == name and all(a["labels"].get(k) == v for k, v in want.items())
+                  for a in alerts) else 1)
+PYTHON
+alert_arrived() {  # NAME LABEL=VALUE...: in Alertmanager, and delivered to the receiver
+  nsenter -t "$leader" -n python3 "$work/alerts.py" alertmanager "$@" &&
+    python3 "$work/alerts.py" "$received" "$@"
+}
+http_get() { nsenter -t "$leader" -n python3 -c 'import sys, urllib.request
+sys.stdout.write(urllib.request.urlopen(sys.argv[1], timeout=5).read().decode())' "$1"; }
+rules_loaded() { http_get 'http://127.0.0.1:9090/api/v1/rules' | grep -q '"name":"KrlogCardBlamed"'; }
+wait_for 60 "Prometheus loads the shipped rules" rules_loaded
+today=$(inside date +%y%m%d%H%M%S)
+ecc_road=KR5_${today}_00090_CRCT_MCU_52
+mkdir "$work/road" && cp -a "$work/event/$sample" "$work/road/$ecc_road" &&
+  tar --sort=name --owner=0 --group=0 --numeric-owner -C "$work/road" -cjf "$work/archives/$ecc_road.tbz2" "$ecc_road" ||
+  exit 1
+cp "$work/archives/$ecc_road.tbz2" "$root$log/"
+printf '%s-%s 00090 5 CORRECTABLE_ERR(52) ST=0000 %s\n' "${today:0:6}" "${today:6}" "$log" >>"$root$log/log_summary"
+cp -a "$work/event/$sample" "$root$log/$ecc_road"
+core_road=KR6_${today}_00091_ERR_CORE_03
+mv "$work/core/$core" "$work/core/$core_road" &&
+  tar --sort=name --owner=0 --group=0 --numeric-owner -C "$work/core" -cjf "$work/archives/$core_road.tbz2" "$core_road" &&
+  mv "$work/core/$core_road" "$work/core/$core" || exit 1
+cp "$work/archives/$core_road.tbz2" "$root$log/"
+printf '%s-%s 00091 6 ERROR_CORE(03) ST=0000 %s\n' "${today:0:6}" "${today:6}" "$log" >>"$root$log/log_summary"
+wait_for 120 "the card alert reaches the receiver" \
+  alert_arrived KrlogCardBlamed host=127.0.0.1 card=5 serial_number=K3A1000123 unit=KR
+wait_for 60 "the host alert reaches the receiver" \
+  alert_arrived KrlogHostBlamed host=127.0.0.1 card=6 serial_number=K3A1000123 unit=KH
+wait_for 60 "the new location's alert reaches the receiver" \
+  alert_arrived KrlogCorrectableErrorsNewLocation host=127.0.0.1 card=5 serial_number=C3X0004567 chip=C3X0004567
+alerted_cards() { nsenter -t "$leader" -n python3 "$work/alerts.py" alertmanager cards "$1" | paste -sd ' '; }
+for name in KrlogCardBlamed KrlogCorrectableErrorsNewLocation; do
+  [ "$(alerted_cards "$name")" = 5 ] || fail "$name alerts for cards $(alerted_cards "$name"), not card 5 alone"
+done
+promtool check metrics <"$root$collector/krlog_analysis.prom" || fail "promtool rejects the analyser's metrics file"
+
+# A link that breaks: the analyser's metrics stop (its timer stopped, the
+# file left two hours old). The fleet hears of it.
+inside systemctl stop krlog-analysis-metrics.timer
+metrics_idle() { [ "$(inside systemctl is-active krlog-analysis-metrics.service)" != activating ]; }
+wait_for 30 "the analyser's metrics service ends" metrics_idle
+old=$(($(date +%s) - 7200))
+sed "s/^krlog_analysis_run_timestamp_seconds .*/krlog_analysis_run_timestamp_seconds $old/" \
+  "$root$collector/krlog_analysis.prom" >"$root$collector/.stale.tmp" &&
+  mv "$root$collector/.stale.tmp" "$root$collector/krlog_analysis.prom"
+wait_for 60 "the stale metrics' alert reaches the receiver" alert_arrived KrlogMetricsStale host=127.0.0.1
+if [ "$status" != 0 ]; then
+  echo "--- Prometheus's alerts:"
+  http_get 'http://127.0.0.1:9090/api/v1/alerts' | head -c 3000; echo
+  echo "--- the series of cards 5 and 6:"
+  http_get 'http://127.0.0.1:9090/api/v1/query?query=%7Bcard%3D~%22%5B56%5D%22%7D' | head -c 3000; echo
+  echo "--- received:"; head -c 3000 "$received"; echo
+fi
+kill "$receiver" 2>/dev/null
+wait "$receiver" 2>/dev/null
+
 if [ "$status" != 0 ]; then
   echo "--- the units' journal in the container, last lines:"
   inside journalctl -b --no-pager -o short-monotonic -u krlog-ecc-scan.path -u krlog-ecc-scan.service \
     -u krlog-ecc-scan.timer -u krlog-ecc-metrics.timer -u krlog-ecc-metrics.service \
-    -u krlog-analysis-scan.path -u krlog-analysis-scan.service -u krlog-analysis-scan.timer | tail -80
+    -u krlog-analysis-scan.path -u krlog-analysis-scan.service -u krlog-analysis-scan.timer \
+    -u krlog-analysis-metrics.timer -u krlog-analysis-metrics.service -u prometheus.service \
+    -u prometheus-alertmanager.service | tail -80
 fi
 stop_container
 [ "$status" = 0 ] && echo "booted units ok"

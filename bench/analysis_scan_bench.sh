@@ -12,7 +12,9 @@
 # number, archive and time (samples/make_event_burst.py). About 61 events spread
 # over the summary are also analysed on their own (`krlog_analysis N
 # LOG_DIRECTORY`), each after `tar -xjOf` of its archive, the floor of one
-# event's input. Run it on two processors: taskset -c 0,1 bench/analysis_scan_bench.sh build
+# event's input. Then the history's metrics (krlog_analysis --prometheus) are
+# written 21 times beside their floor, sqlite3 reading what they count. Run
+# it on two processors: taskset -c 0,1 bench/analysis_scan_bench.sh build
 # Needs root and mount namespaces.
 set -euo pipefail
 build=$(cd "${1:?usage: analysis_scan_bench.sh BUILD [EVENTS...]}" && pwd)
@@ -57,6 +59,26 @@ if [ "${KRLOG_SCAN_BENCH_INSIDE:-}" = 1 ]; then
     printf '  single analysis (%d runs): median %s ms, p90 %s ms; tar -xjOf floor: median %s ms, p90 %s ms\n' \
       "$(wc -l <"$stage/single")" "$(pick "$stage/single" 0.5)" "$(pick "$stage/single" 0.9)" \
       "$(pick "$stage/floor" 0.5)" "$(pick "$stage/floor" 0.9)"
+    # The history's metrics, as the metrics timer writes them every minute,
+    # beside their floor: sqlite3 reading the columns they count of every
+    # current verdict.
+    : >"$stage/metrics_runs"
+    for run in $(seq 1 21); do
+      a=$(date +%s%N)
+      sqlite3 -readonly "$history/history.db" \
+        "SELECT card_number, serial_number, category, error_kind, event_time FROM verdicts WHERE current = 1" >/dev/null
+      b=$(date +%s%N)
+      "$analyser" --prometheus "$stage/krlog_analysis.prom" "$logs"
+      c=$(date +%s%N)
+      echo "$(((b - a) / 1000)) $(((c - b) / 1000))" >>"$stage/metrics_runs"
+    done
+    /usr/bin/time -f '%M' -o "$stage/metrics_peak" "$analyser" --prometheus "$stage/krlog_analysis.prom" "$logs"
+    sort -n -k1,1 "$stage/metrics_runs" | awk '{print $1}' >"$stage/metrics_floor"
+    sort -n -k2,2 "$stage/metrics_runs" | awk '{print $2}' >"$stage/metrics"
+    printf '  metrics (%d runs, %d series): median %s ms, p90 %s ms, peak %d KiB; sqlite3 floor: median %s ms, p90 %s ms\n' \
+      "$(wc -l <"$stage/metrics")" "$(grep -vc '^#' "$stage/krlog_analysis.prom")" \
+      "$(pick "$stage/metrics" 0.5)" "$(pick "$stage/metrics" 0.9)" "$(cat "$stage/metrics_peak")" \
+      "$(pick "$stage/metrics_floor" 0.5)" "$(pick "$stage/metrics_floor" 0.9)"
   done
   exit 0
 fi

@@ -4,10 +4,29 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "common/testing/temp_folder.h"
 
 namespace krlog::analysis {
 namespace {
+
+// What the server's own linter says of the text: "" when it reads it and
+// finds nothing against the format's conventions.
+std::string promtoolSays(const std::string& text) {
+  testing::TempFolder folder("krlog-metrics-test-");
+  const std::string input = folder.write("m.prom", text);
+  const std::string said = folder.pathOf("said");
+  const int status = std::system(("/usr/bin/promtool check metrics <" + input + " >" + said + " 2>&1").c_str());
+  std::ifstream in(said);
+  std::stringstream out;
+  out << in.rdbuf();
+  return status == 0 ? out.str() : "status " + std::to_string(status) + ": " + out.str();
+}
 
 // Event times are read in local time: the tests read them in UTC.
 class VerdictMetrics : public ::testing::Test {
@@ -95,6 +114,7 @@ TEST_F(VerdictMetrics, CountsEachCardsEventsAndGivesItsNewestBlameAndTheLastScan
             "# HELP krlog_analysis_run_timestamp_seconds Time at which krlog_analysis wrote these metrics.\n"
             "# TYPE krlog_analysis_run_timestamp_seconds gauge\n"
             "krlog_analysis_run_timestamp_seconds 1797400060\n");
+  EXPECT_EQ(promtoolSays(verdictMetrics(input)), "");
 }
 
 // An empty history (no scan yet) still tells its run's time; a scan that
@@ -108,10 +128,13 @@ TEST_F(VerdictMetrics, AnEmptyHistoryGivesTheFamiliesAndTheRunsTime) {
   }
   const std::string stopped = verdictMetrics({{}, {}, ScanRecord{1, 2, 0, 0, false}, 42});
   EXPECT_NE(stopped.find("\nkrlog_analysis_last_scan_success 0\n"), std::string::npos);
+  EXPECT_EQ(promtoolSays(empty), "");
+  EXPECT_EQ(promtoolSays(stopped), "");
 }
 
 // Values from a card's files: cut and escaped, and two that read alike once
-// cut make one series (a reader refuses a file that repeats one). Documents
+// cut make one series (a reader refuses a file that repeats one), and the
+// server's parser reads the file. Documents
 // that are no JSON, or name shares out of range, give no blame.
 TEST_F(VerdictMetrics, HostileValuesNeverBreakTheFile) {
   const std::string longSerial(200, 'S');
@@ -143,6 +166,7 @@ TEST_F(VerdictMetrics, HostileValuesNeverBreakTheFile) {
   EXPECT_EQ(text.find("log_number=\"00013\""), std::string::npos);
   EXPECT_NE(text.find("log_number=\"00014\",category=\"ERR_CORE\",unit=\"KR\"} 60\n"), std::string::npos);
   EXPECT_EQ(text.find("} 40\n"), std::string::npos);
+  EXPECT_EQ(promtoolSays(text), "");
 }
 
 }  // namespace

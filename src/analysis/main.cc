@@ -142,8 +142,6 @@ krlog::analysis::RunOptions runOptions() {
   return options;
 }
 
-// A scan or the history: their lines are written as they come; nothing goes
-// to the system log.
 // Replaces the metrics file whole, so that the collector never reads half
 // of it; on any failure the file stays as it was.
 int writeMetrics(const krlog::analysis::MetricsRequest& request, const krlog::analysis::ModeSettings& settings) {
@@ -160,6 +158,8 @@ int writeMetrics(const krlog::analysis::MetricsRequest& request, const krlog::an
   return 0;
 }
 
+// A scan, the history or its metrics: the lines are written as they come;
+// nothing goes to the system log.
 int runMode(const std::vector<std::string>& arguments) {
   krlog::analysis::ConsoleRenderer console;
   ProcessOutput output(console);

@@ -30,12 +30,14 @@ int runScan(const ScanRequest& request, const ModeSettings& settings, const Line
 // exit status: 0, or 1 when the history cannot be read.
 int runHistory(const HistoryRequest& request, const ModeSettings& settings, const LineSink& write);
 
-// The metrics of the log folder's stored verdicts and of the last scan, as
-// of `now` (seconds since the epoch); or the line that says why the history
-// cannot be read. A history not made yet gives the metrics of no verdict.
+// A metrics file's content, in the text-file collector's format.
 struct MetricsText {
   std::string text;
 };
+
+// The metrics of the log folder's stored verdicts and of the last scan, as
+// of `now` (seconds since the epoch); or the line that says why the history
+// cannot be read. A history not made yet gives the metrics of no verdict.
 Result<MetricsText, std::string> historyMetrics(const MetricsRequest& request, const ModeSettings& settings,
                                                 std::int64_t now);
 

@@ -142,13 +142,16 @@ constexpr const char* kTallyCurrent =
     " ORDER BY card_number, serial_number, category, error_kind";
 
 // Of each card and serial number, the newest current verdict that names a
-// unit to blame.
+// unit to blame. The ranking carries only the row's id, so that no document
+// is sorted.
 constexpr const char* kNewestBlames =
     "SELECT " KRLOG_VERDICT_COLUMNS
-    " FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY card_number, serial_number"
-    "                                    ORDER BY event_time DESC, id DESC) AS newness"
-    "       FROM verdicts WHERE current = 1 AND top_unit <> '' AND (?1 IS NULL OR log_folder = ?1))"
-    " WHERE newness = 1 ORDER BY card_number, serial_number";
+    " FROM verdicts WHERE id IN"
+    " (SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY card_number, serial_number"
+    "                                               ORDER BY event_time DESC, id DESC) AS newness"
+    "                  FROM verdicts WHERE current = 1 AND top_unit <> '' AND (?1 IS NULL OR log_folder = ?1))"
+    "  WHERE newness = 1)"
+    " ORDER BY card_number, serial_number";
 #undef KRLOG_VERDICT_COLUMNS
 
 int smallInt(std::int64_t value) {

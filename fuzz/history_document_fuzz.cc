@@ -145,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!printable(text)) __builtin_trap();
   }
 
-  krlog::Result<std::vector<VerdictTally>, std::string> tallies = store.tallyCurrent(std::nullopt);
-  krlog::Result<std::vector<Verdict>, std::string> blames = store.newestBlames(std::nullopt);
+  krlog::Result<std::vector<VerdictTally>, std::string> tallies = store.tallyCurrent(inputs.logFolder);
+  krlog::Result<std::vector<Verdict>, std::string> blames = store.newestBlames(inputs.logFolder);
   if (!tallies.ok() || !blames.ok()) __builtin_trap();
   const std::string metrics =
       verdictMetrics({tallies.value(), blames.value(), ScanRecord{1, 2, 1, 0, true}, 3});

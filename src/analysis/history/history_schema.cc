@@ -10,7 +10,7 @@ namespace {
 
 // A step, once released, never changes: a database made by it must upgrade
 // the same way on every host. A new version is a new step at the end.
-constexpr std::array<HistoryMigration, 2> kMigrations = {{
+constexpr std::array<HistoryMigration, 3> kMigrations = {{
     {1,
      "CREATE TABLE verdicts ("
      " id INTEGER PRIMARY KEY,"
@@ -48,6 +48,12 @@ constexpr std::array<HistoryMigration, 2> kMigrations = {{
      " failed INTEGER NOT NULL,"
      " completed INTEGER NOT NULL CHECK (completed IN (0, 1)));"
      "PRAGMA user_version = 2;"},
+    // What the metrics count of the current verdicts, so that they read this
+    // index and never the documents.
+    {3,
+     "CREATE INDEX verdicts_cards ON verdicts"
+     " (log_folder, card_number, serial_number, category, error_kind, event_time, top_unit) WHERE current = 1;"
+     "PRAGMA user_version = 3;"},
 }};
 static_assert(kMigrations.size() == kHistorySchemaVersion, "one step per schema version");
 

@@ -134,10 +134,11 @@ constexpr const char* kSelectVerdicts =
     " ORDER BY event_time DESC, id DESC";
 
 // The current verdicts counted by card, serial number, category and error
-// kind, each group with its newest event.
+// kind, each group with its newest event. Both of the metrics' questions are
+// answered from the index verdicts_cards alone.
 constexpr const char* kTallyCurrent =
     "SELECT card_number, serial_number, category, error_kind, COUNT(*), MAX(event_time) FROM verdicts"
-    " WHERE current = 1 AND (?1 IS NULL OR log_folder = ?1)"
+    " WHERE current = 1 AND log_folder = ?1"
     " GROUP BY card_number, serial_number, category, error_kind"
     " ORDER BY card_number, serial_number, category, error_kind";
 
@@ -149,7 +150,7 @@ constexpr const char* kNewestBlames =
     " FROM verdicts WHERE id IN"
     " (SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY card_number, serial_number"
     "                                               ORDER BY event_time DESC, id DESC) AS newness"
-    "                  FROM verdicts WHERE current = 1 AND top_unit <> '' AND (?1 IS NULL OR log_folder = ?1))"
+    "                  FROM verdicts WHERE current = 1 AND top_unit <> '' AND log_folder = ?1)"
     "  WHERE newness = 1)"
     " ORDER BY card_number, serial_number";
 #undef KRLOG_VERDICT_COLUMNS
@@ -462,15 +463,14 @@ Result<std::vector<Verdict>, std::string> VerdictStore::history(const HistoryFil
   }
 }
 
-Result<std::vector<VerdictTally>, std::string> VerdictStore::tallyCurrent(
-    const std::optional<std::string>& logFolder) {
+Result<std::vector<VerdictTally>, std::string> VerdictStore::tallyCurrent(const std::string& logFolder) {
   std::vector<VerdictTally> tallies;
   if (!present() || version_ == 0) return tallies;
   if (Result<void, std::string> usable = need(1); !usable.ok()) return usable.failure();
   Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(*database_, kTallyCurrent);
   if (!statement.ok()) return failure(statement.failure());
   SqliteStatement& query = statement.value();
-  query.bindOptionalText(1, logFolder);
+  query.bindText(1, logFolder);
   for (;;) {
     Result<StepResult, std::string> stepped = query.step();
     if (!stepped.ok()) return databaseFailure(stepped.failure());
@@ -480,14 +480,14 @@ Result<std::vector<VerdictTally>, std::string> VerdictStore::tallyCurrent(
   }
 }
 
-Result<std::vector<Verdict>, std::string> VerdictStore::newestBlames(const std::optional<std::string>& logFolder) {
+Result<std::vector<Verdict>, std::string> VerdictStore::newestBlames(const std::string& logFolder) {
   std::vector<Verdict> verdicts;
   if (!present() || version_ == 0) return verdicts;
   if (Result<void, std::string> usable = need(1); !usable.ok()) return usable.failure();
   Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(*database_, kNewestBlames);
   if (!statement.ok()) return failure(statement.failure());
   SqliteStatement& query = statement.value();
-  query.bindOptionalText(1, logFolder);
+  query.bindText(1, logFolder);
   for (;;) {
     Result<StepResult, std::string> stepped = query.step();
     if (!stepped.ok()) return databaseFailure(stepped.failure());

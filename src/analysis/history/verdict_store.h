@@ -84,7 +84,7 @@ struct VerdictTally {
 };
 
 // The schema version this build writes; docs/analysis-history.md.
-inline constexpr int kHistorySchemaVersion = 2;
+inline constexpr int kHistorySchemaVersion = 3;
 // The file in the history folder.
 inline constexpr const char* kHistoryFileName = "history.db";
 
@@ -140,13 +140,13 @@ class VerdictStore {
   // the order stored).
   Result<std::vector<Verdict>, std::string> history(const HistoryFilter& filter);
 
-  // The current verdicts of the log folder (of every folder for nothing),
-  // counted by card, serial number, category and error kind, in that order.
-  // Memory follows the groups, not the verdicts.
-  Result<std::vector<VerdictTally>, std::string> tallyCurrent(const std::optional<std::string>& logFolder);
+  // The current verdicts of the log folder, counted by card, serial number,
+  // category and error kind, in that order. Memory follows the groups, not
+  // the verdicts.
+  Result<std::vector<VerdictTally>, std::string> tallyCurrent(const std::string& logFolder);
   // Of each card and serial number, the newest current verdict of the log
   // folder that blames a unit (its top unit is not ""), by card and serial.
-  Result<std::vector<Verdict>, std::string> newestBlames(const std::optional<std::string>& logFolder);
+  Result<std::vector<Verdict>, std::string> newestBlames(const std::string& logFolder);
 
  private:
   VerdictStore() = default;

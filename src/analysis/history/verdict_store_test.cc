@@ -329,10 +329,10 @@ TEST_F(HistoryStore, TalliesTheCurrentVerdictsAndFindsEachCardsNewestBlame) {
   for (const Verdict& v : blames.value()) found.push_back(v.inputs.logNumber + " " + v.document);
   EXPECT_EQ(found, (std::vector<std::string>{"00002 {\"n\":2}", "00005 {\"n\":5}"}));
 
-  Result<std::vector<VerdictTally>, std::string> everywhere = verdicts.tallyCurrent(std::nullopt);
-  ASSERT_TRUE(everywhere.ok());
-  EXPECT_EQ(everywhere.value().size(), 4u);
-  EXPECT_EQ(everywhere.value()[1].events, 4);
+  Result<std::vector<VerdictTally>, std::string> elsewhere = verdicts.tallyCurrent("/other/log");
+  ASSERT_TRUE(elsewhere.ok());
+  ASSERT_EQ(elsewhere.value().size(), 1u);
+  EXPECT_EQ(elsewhere.value()[0].events, 1);
 }
 
 TEST_F(HistoryStore, RefusesAFolderOrFileThatAnotherUserCouldHaveChanged) {
@@ -416,10 +416,10 @@ TEST_F(HistoryStore, RefusesANewerSchemaInBothModes) {
   { openStore(); }
   {
     SqliteDatabase raw = rawDatabase();
-    ASSERT_TRUE(raw.execute("PRAGMA user_version = 3").ok());
+    ASSERT_TRUE(raw.execute("PRAGMA user_version = 4").ok());
   }
   for (VerdictStore::Access access : {VerdictStore::Access::readOnly, VerdictStore::Access::readWrite}) {
-    EXPECT_EQ(refusal(access), "history: " + file_ + ": schema version 3 is newer than this program's 2");
+    EXPECT_EQ(refusal(access), "history: " + file_ + ": schema version 4 is newer than this program's 3");
   }
 }
 
@@ -456,12 +456,12 @@ TEST_F(HistoryStore, UpgradesAVersionOneDatabaseAndAReaderReadsWhatItHolds) {
     const Result<std::optional<ScanRecord>, std::string> scan = reader.lastScan();
     ASSERT_FALSE(scan.ok());
     EXPECT_EQ(scan.failure(), "history: " + file_ +
-                                  ": schema version 1 is older than this program's 2; a scan (krlog_analysis --scan)"
+                                  ": schema version 1 is older than this program's 3; a scan (krlog_analysis --scan)"
                                   " upgrades it");
   }
 
   VerdictStore writer = openStore();
-  EXPECT_EQ(writer.schemaVersion(), 2);
+  EXPECT_EQ(writer.schemaVersion(), kHistorySchemaVersion);
   const std::vector<Verdict> kept = history(writer);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].inputs.logFolder, "/log");
@@ -469,7 +469,7 @@ TEST_F(HistoryStore, UpgradesAVersionOneDatabaseAndAReaderReadsWhatItHolds) {
   ASSERT_TRUE(writer.recordScan({200, 230, 0, 0, false}).ok());
 
   VerdictStore reader = openStore(VerdictStore::Access::readOnly);
-  EXPECT_EQ(reader.schemaVersion(), 2);
+  EXPECT_EQ(reader.schemaVersion(), kHistorySchemaVersion);
   const Result<std::optional<ScanRecord>, std::string> scan = reader.lastScan();
   ASSERT_TRUE(scan.ok()) << scan.failure();
   ASSERT_TRUE(scan.value().has_value());

@@ -184,6 +184,11 @@ Verdict verdictOf(const SqliteStatement& row) {
   return verdict;
 }
 
+VerdictTally tallyOf(const SqliteStatement& row) {
+  return VerdictTally{row.columnText(0), row.columnText(1), row.columnText(2),
+                      row.columnText(3), row.columnInt64(4), row.columnText(5)};
+}
+
 Result<int, std::string> userVersion(SqliteDatabase& database) {
   Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(database, "PRAGMA user_version");
   if (!statement.ok()) return statement.failure();
@@ -442,58 +447,47 @@ Result<std::optional<ScanRecord>, std::string> VerdictStore::lastScan() {
                                               query.columnInt64(3), query.columnInt64(4) != 0});
 }
 
-Result<std::vector<Verdict>, std::string> VerdictStore::history(const HistoryFilter& filter) {
-  std::vector<Verdict> verdicts;
+template <typename Row>
+Result<std::vector<Row>, std::string> VerdictStore::rowsOf(const char* sql,
+                                                           const std::function<void(SqliteStatement&)>& bind,
+                                                           Row (*read)(const SqliteStatement&)) {
+  std::vector<Row> rows;
   // A file with no schema yet (a first scan stopped before it made one)
   // holds no verdict.
-  if (!present() || version_ == 0) return verdicts;
+  if (!present() || version_ == 0) return rows;
   if (Result<void, std::string> usable = need(1); !usable.ok()) return usable.failure();
-  Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(*database_, kSelectVerdicts);
+  Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(*database_, sql);
   if (!statement.ok()) return failure(statement.failure());
   SqliteStatement& query = statement.value();
-  query.bindOptionalText(1, filter.logFolder)
-      .bindOptionalText(2, filter.cardNumber)
-      .bindOptionalText(3, filter.sinceDate)
-      .bindInt64(4, filter.includeSuperseded ? 1 : 0);
+  bind(query);
   for (;;) {
     Result<StepResult, std::string> stepped = query.step();
     if (!stepped.ok()) return databaseFailure(stepped.failure());
-    if (stepped.value() == StepResult::done) return verdicts;
-    verdicts.push_back(verdictOf(query));
+    if (stepped.value() == StepResult::done) return rows;
+    rows.push_back(read(query));
   }
+}
+
+Result<std::vector<Verdict>, std::string> VerdictStore::history(const HistoryFilter& filter) {
+  return rowsOf<Verdict>(
+      kSelectVerdicts,
+      [&filter](SqliteStatement& query) {
+        query.bindOptionalText(1, filter.logFolder)
+            .bindOptionalText(2, filter.cardNumber)
+            .bindOptionalText(3, filter.sinceDate)
+            .bindInt64(4, filter.includeSuperseded ? 1 : 0);
+      },
+      verdictOf);
 }
 
 Result<std::vector<VerdictTally>, std::string> VerdictStore::tallyCurrent(const std::string& logFolder) {
-  std::vector<VerdictTally> tallies;
-  if (!present() || version_ == 0) return tallies;
-  if (Result<void, std::string> usable = need(1); !usable.ok()) return usable.failure();
-  Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(*database_, kTallyCurrent);
-  if (!statement.ok()) return failure(statement.failure());
-  SqliteStatement& query = statement.value();
-  query.bindText(1, logFolder);
-  for (;;) {
-    Result<StepResult, std::string> stepped = query.step();
-    if (!stepped.ok()) return databaseFailure(stepped.failure());
-    if (stepped.value() == StepResult::done) return tallies;
-    tallies.push_back(VerdictTally{query.columnText(0), query.columnText(1), query.columnText(2),
-                                   query.columnText(3), query.columnInt64(4), query.columnText(5)});
-  }
+  return rowsOf<VerdictTally>(
+      kTallyCurrent, [&logFolder](SqliteStatement& query) { query.bindText(1, logFolder); }, tallyOf);
 }
 
 Result<std::vector<Verdict>, std::string> VerdictStore::newestBlames(const std::string& logFolder) {
-  std::vector<Verdict> verdicts;
-  if (!present() || version_ == 0) return verdicts;
-  if (Result<void, std::string> usable = need(1); !usable.ok()) return usable.failure();
-  Result<SqliteStatement, std::string> statement = SqliteStatement::prepare(*database_, kNewestBlames);
-  if (!statement.ok()) return failure(statement.failure());
-  SqliteStatement& query = statement.value();
-  query.bindText(1, logFolder);
-  for (;;) {
-    Result<StepResult, std::string> stepped = query.step();
-    if (!stepped.ok()) return databaseFailure(stepped.failure());
-    if (stepped.value() == StepResult::done) return verdicts;
-    verdicts.push_back(verdictOf(query));
-  }
+  return rowsOf<Verdict>(
+      kNewestBlames, [&logFolder](SqliteStatement& query) { query.bindText(1, logFolder); }, verdictOf);
 }
 
 }  // namespace krlog::analysis

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -159,6 +160,11 @@ class VerdictStore {
   Result<void, std::string> upgrade();
   // Refuses a read or write that the schema as opened cannot serve.
   Result<void, std::string> need(int version) const;
+  // Every row of the verdicts that `sql` selects, its parameters bound by
+  // `bind`, each row read by `read`; none before the first verdict.
+  template <typename Row>
+  Result<std::vector<Row>, std::string> rowsOf(const char* sql, const std::function<void(SqliteStatement&)>& bind,
+                                               Row (*read)(const SqliteStatement&));
   Result<void, std::string> needWrite() const;
 
   UniqueFd folder_;

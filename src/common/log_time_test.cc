@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "common/testing/time_zone.h"
+
 namespace krlog {
 namespace {
 
@@ -47,26 +49,7 @@ TEST(LogTime, CalendarSecondsCountOneZonelessCalendar) {
   EXPECT_EQ(seconds("270101000000") - seconds("261231235959"), 1);
 }
 
-// Sets TZ for the test's life and restores it after.
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = ::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~TimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using testing::TimeZone;
 
 TEST(LogTime, LocalSecondsReadTheTimeInTheHostsZone) {
   const struct {

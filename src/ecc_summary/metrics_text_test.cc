@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/testing/temp_folder.h"
+#include "common/testing/time_zone.h"
 #include "ecc_summary/testing/ecc_row_fixture.h"
 
 namespace krlog::ecc_summary {
@@ -19,20 +20,6 @@ using fixture::RowSpec;
 
 class FormatMetrics : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = ::getenv("TZ")) oldZone_ = old;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-  }
-  void TearDown() override {
-    if (oldZone_.empty()) {
-      ::unsetenv("TZ");
-    } else {
-      ::setenv("TZ", oldZone_.c_str(), 1);
-    }
-    ::tzset();
-  }
-
   // Counts the rows, given newest first, for the card and fault type.
   void count(int card, int faultType, const std::vector<RowSpec>& newestFirst) {
     for (const RowSpec& fields : newestFirst) {
@@ -41,8 +28,8 @@ class FormatMetrics : public ::testing::Test {
     }
   }
 
+  testing::TimeZone utc_{"UTC"};
   FleetTally fleet_;
-  std::string oldZone_;
 };
 
 TEST_F(FormatMetrics, EveryLocationOfEveryCardThenTheRunsTime) {

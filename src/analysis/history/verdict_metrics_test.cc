@@ -1,8 +1,6 @@
 #include "analysis/history/verdict_metrics.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "common/testing/temp_folder.h"
+#include "common/testing/time_zone.h"
 
 namespace krlog::analysis {
 namespace {
@@ -31,20 +30,6 @@ std::string promtoolSays(const std::string& text) {
 // Event times are read in local time: the tests read them in UTC.
 class VerdictMetrics : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = ::getenv("TZ")) oldZone_ = old;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-  }
-  void TearDown() override {
-    if (oldZone_.empty()) {
-      ::unsetenv("TZ");
-    } else {
-      ::setenv("TZ", oldZone_.c_str(), 1);
-    }
-    ::tzset();
-  }
-
   static Verdict blameOf(std::string logNumber, std::string time, std::string card, std::string serial,
                          std::string document) {
     Verdict verdict;
@@ -57,7 +42,7 @@ class VerdictMetrics : public ::testing::Test {
     return verdict;
   }
 
-  std::string oldZone_;
+  testing::TimeZone utc_{"UTC"};
 };
 
 TEST_F(VerdictMetrics, CountsEachCardsEventsAndGivesItsNewestBlameAndTheLastScan) {

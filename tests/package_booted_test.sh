@@ -143,6 +143,11 @@ scrape_configs:
       - targets: ['127.0.0.1:9100']
 YAML
 echo 'ARGS="--web.listen-address=127.0.0.1:9090"' >"$root/etc/default/prometheus"
+# Debian's unit runs Prometheus in a user namespace of its own, which the
+# container cannot make where the test itself runs in a chroot (EPERM):
+# here it runs without one.
+mkdir -p "$root/etc/systemd/system/prometheus.service.d"
+printf '[Service]\nPrivateUsers=no\n' >"$root/etc/systemd/system/prometheus.service.d/test.conf"
 cat >"$root/etc/prometheus/alertmanager.yml" <<'YAML'
 route:
   receiver: operators
